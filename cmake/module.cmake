@@ -1,0 +1,15 @@
+# payroll_module(NAME SOURCES ... DEPS ... TESTS ... TEST_DEPS ...)
+# One library target per folder; its tests sit beside it and run under ctest.
+function(payroll_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;TESTS;TEST_DEPS" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+  if(PAYROLL_TESTS AND M_TESTS)
+    add_executable(${name}_test ${M_TESTS})
+    target_link_libraries(${name}_test PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    set_target_properties(${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "PAYROLL_BIN=${CMAKE_BINARY_DIR}/bin;PAYROLL_SOURCE=${PROJECT_SOURCE_DIR}")
+  endif()
+endfunction()

@@ -1,0 +1,254 @@
+// The machine the suite's programs run on: the DOS file system, the text screen of the
+// display adapter, the keyboard, the speaker, the clock, the line printer, the process
+// environment and the Thai display kit. Nothing outside this folder touches the operating
+// system or the terminal.
+//
+// Failures follow the suite's error-trap model: an operation that fails hands its DOS
+// error number to the trap in force (see TrapScope), which answers retry (the operation
+// runs again), skip (the operation returns false and the caller goes on after it) or end
+// (every file is closed and the program ends normally by throwing ProgramEnd).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------- program lifetime
+
+// Thrown to end the program normally: by the trap's "end" answer, by a headless key
+// script that ran out (status 3), or by EndProgram. RunProgram catches it.
+struct ProgramEnd {
+  int status;
+};
+
+enum class ConsoleKind { Terminal, Headless };
+enum class ClockKind { Real, Virtual };
+
+struct DateTime {
+  int year, month, day, hour, minute, second;  // Christian era
+};
+
+// The platform settings; SettingsFromEnvironment reads them from the PAYROLL_* variables.
+struct Settings {
+  ConsoleKind console = ConsoleKind::Headless;
+  std::string keys;                   // headless key script
+  std::string screenDump;             // file written when the program ends; empty = none
+  ClockKind clock = ClockKind::Virtual;
+  std::optional<DateTime> now;        // start time of the clock; none = system time
+  std::string lpt1 = "LPT1.PRN";      // file path, or "|command line"
+  std::string setup;                  // set-up program; empty = the built-in lookup
+  std::string faults;                 // injected failures, NAME:CODE:COUNT[:SKIP],...
+};
+
+// Reads the settings; a malformed value gives a one-line message in `error` and nullopt.
+std::optional<Settings> SettingsFromEnvironment(std::string* error);
+
+// Brings the machine up with the given settings (screen blank in 7 on 0, cursor at 1,1,
+// no files open, empty tone log, printer not yet opened). May be called again to restart,
+// which tests do between cases.
+void Start(const Settings& settings);
+
+// Ends the session: writes the screen dump if asked for, closes every file and the
+// printer, restores the terminal. Safe to call more than once.
+void Stop();
+
+// Runs a program body on the machine configured from the environment. Returns the exit
+// status: the body's result, or the status of a ProgramEnd. Stop() runs on every way out,
+// and the terminal is restored on signals and crashes too.
+int RunProgram(const std::function<int()>& body);
+
+// Closes every file and ends the program normally with the given status.
+[[noreturn]] void EndProgram(int status = 0);
+
+// ---------------------------------------------------------------- error traps
+
+enum class TrapAnswer { Retry, Skip, End };
+using ErrorTrap = std::function<TrapAnswer(int dosError)>;
+
+// Installs a trap for the lifetime of the scope; the trap that was in force before comes
+// back afterwards. Without any trap a failure ends the program (status 0, as DOS would
+// after showing the error).
+class TrapScope {
+ public:
+  explicit TrapScope(ErrorTrap trap);
+  ~TrapScope();
+  TrapScope(const TrapScope&) = delete;
+  TrapScope& operator=(const TrapScope&) = delete;
+
+ private:
+  ErrorTrap previous_;
+};
+
+// Hands a failure to the trap in force. Returns true for retry, false for skip; "end"
+// does not return. Library code uses it for failures of its own (error 5 and the like).
+bool RaiseError(int dosError);
+
+// Runs `attempt` (which returns 0 or a DOS error number) until it succeeds or the trap
+// answers skip. Returns true on success.
+bool Guarded(const std::function<int()>& attempt);
+
+// The DOS error number for an errno value (ENOENT on a directory 76, ENOSPC 61, ...).
+int DosErrorFromErrno(int err, bool forDirectory = false);
+
+// Error numbers used by the platform itself.
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kDeviceFault = 25;
+inline constexpr int kOutOfPaper = 27;
+inline constexpr int kBadFileNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+
+// ---------------------------------------------------------------- DOS files
+
+inline constexpr int kMaxChannel = 255;
+
+// The Linux path of a DOS path text such as "..\MASTER\P!Pay.DAT": backslashes and slashes
+// separate, relative to the working directory, each component matched exactly first and
+// otherwise without regard to case; a component that does not exist keeps the name as
+// written. Returns nullopt when a directory on the way does not exist.
+std::optional<std::string> ResolvePath(std::string_view dosPath);
+
+// Opens a file for shared random access with fixed records of `recordLength` bytes on the
+// given channel (1..kMaxChannel). A missing file is created; a missing directory is 76.
+bool OpenFile(int channel, std::string_view dosPath, int recordLength);
+// The lowest channel that has no open file.
+int FreeChannel();
+bool IsOpen(int channel);
+int RecordLength(int channel);
+
+// Record k (from 1) into `image` (whose size is at most the record length). Beyond the end
+// of the file the image is all zero bytes. Fails with 70 while another open file holds a
+// lock on the region.
+bool ReadRecord(int channel, std::int32_t recordNumber, std::span<std::uint8_t> image);
+// Writes record k; the file grows as needed. Fails with 70 like ReadRecord.
+bool WriteRecord(int channel, std::int32_t recordNumber, std::span<const std::uint8_t> image);
+// File length in bytes (0 when the channel is not open).
+std::int64_t FileLength(int channel);
+
+// Whole-file lock and unlock, non-blocking: a conflict is error 70.
+bool LockFile(int channel);
+bool UnlockFile(int channel);
+
+// Closing is not an operation that can fail; closing a channel without a file does nothing.
+void CloseFile(int channel);
+void CloseAllFiles();
+// Deletes a file (a missing file is error 53).
+bool DeleteFile(std::string_view dosPath);
+
+// ---------------------------------------------------------------- text screen
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+inline constexpr int kTextMemorySize = kRows * kCols * 2;
+
+// Page 0 of the text memory of the colour adapter (B800h) or the monochrome one (B000h):
+// cell (r, c) at ((r-1)*80 + (c-1))*2, character byte then attribute byte. What is shown
+// is the memory of the adapter chosen by the BIOS video mode.
+std::uint8_t* TextMemory(bool monochrome);
+// The BIOS data the routines read to choose an adapter: the video mode byte at 0040h:0049h
+// (3 colour text, 7 monochrome) and the display controller port word at 0040h:0063h
+// (3D4h colour, 3B4h monochrome). SetVideoMode keeps both consistent.
+int BiosVideoMode();
+int BiosCrtcPort();
+void SetVideoMode(int mode);
+
+// The current colour pair for text output: foreground 0-31 (16-31 blink), background 0-15
+// (shown modulo 8). Out of range: error 5.
+void Color(int foreground, int background);
+std::uint8_t CurrentAttribute();
+// Moves the cursor (1-based). Out of range: error 5.
+void Locate(int row, int column);
+int CursorRow();
+int CursorColumn();
+// Writes the bytes at the cursor in the current colour, one cell per byte; a line end
+// moves to column 1 of the next row. Output past the bottom row scrolls the screen up.
+void Print(std::string_view text, bool lineEnd = false);
+// Blanks every cell in the current colour and homes the cursor.
+void ClearScreen();
+// BIOS video services 06h (scroll up) and 07h (scroll down) on a rectangle given in
+// 0-based rows and columns; lines = 0 blanks the whole rectangle with `attribute`.
+void VideoScroll(int service, int lines, int top, int left, int bottom, int right,
+                 std::uint8_t attribute);
+
+// The screen dump of the interface contract (52 lines of UTF-8).
+std::string ScreenDumpText();
+// The Unicode character that stands for a screen byte (ASCII, TIS-620, renderer table).
+char32_t ScreenCharacter(std::uint8_t byte);
+
+// ---------------------------------------------------------------- keyboard
+
+// The next key without waiting: one byte, or a zero byte and the scan code; "" when none.
+std::string InKey();
+// Waits for the next key. With a headless script that ran out the program ends, status 3.
+std::string WaitKey();
+bool KeyWaiting();
+
+// ---------------------------------------------------------------- clock
+
+// Time of day in seconds since midnight (0 <= t < 86400).
+double Timer();
+DateTime Now();
+// Lets `seconds` pass: sleeps on the real clock, advances the virtual clock exactly.
+void Idle(double seconds);
+
+// ---------------------------------------------------------------- speaker
+
+inline constexpr double kTicksPerSecond = 18.2;
+
+struct Tone {
+  double frequency;  // hertz; 0 = pause; -1 = the standard beep
+  double ticks;      // duration in clock ticks
+  double at;         // Timer() when the tone started
+};
+
+// Sounds a tone for its duration (real or virtual); frequency 0 is a pause.
+void Sound(double frequency, double ticks);
+// The standard warning beep: a bell on the terminal.
+void Beep();
+const std::vector<Tone>& ToneLog();
+void ClearToneLog();
+
+// ---------------------------------------------------------------- printer "LPT1:"
+
+// After `width` bytes on one line the printer layer starts a new line by itself.
+void SetPrinterWidth(int width);
+// One piece of output: the bytes as they are (TIS-620). Fails with a DOS error number.
+bool PrintText(std::string_view text);
+// A line end: CR LF.
+bool PrintLineEnd();
+// Closes the printer stream (waits for a printer command to finish).
+void ClosePrinter();
+
+// ---------------------------------------------------------------- process
+
+std::optional<std::string> GetEnv(std::string_view name);
+void SetEnv(std::string_view name, std::string_view value);
+// Starts the suite's set-up program in place of this one, with the environment. Does not
+// return when it started; when it cannot be started that is error 53 to the trap, and the
+// call returns false when the trap answers skip.
+bool StartSetupProgram();
+
+// ---------------------------------------------------------------- Thai display kit
+
+// The kit's initialisation (argument 1 by the report program).
+void KitInit(int argument);
+// Whether the resident Thai display driver answers; the terminal front end and the
+// headless console both are the driver.
+bool DriverPresent();
+// Sets driver setting `number` to `value` and returns the previous value. Setting 2 starts
+// at 0; with setting 2 at 0 every key reaches the program unchanged.
+int DriverSetting(int number, int value);
+
+}  // namespace platform

@@ -101,4 +101,57 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return out;
 }
 
+std::string ToTis620(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (i + length > utf8.size()) length = 1;
+    char32_t code = lead;
+    if (length > 1) {
+      code = lead & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k) {
+        code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      }
+    } else if (lead >= 0x80) {
+      code = 0xFFFD;
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code >= 0x0E01 && code <= 0x0E5B && !(code >= 0x0E3B && code <= 0x0E3E)) {
+      out += static_cast<char>(0xA1 + (code - 0x0E01));
+    } else {
+      out += '?';
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string ToUtf8(std::string_view tis620) {
+  std::string out;
+  out.reserve(tis620.size() * 3);
+  for (const char c : tis620) {
+    const auto byte = static_cast<unsigned char>(c);
+    char32_t code = byte;
+    if (byte >= 0x80) {
+      const bool thai = (byte >= 0xA1 && byte <= 0xDA) || (byte >= 0xDF && byte <= 0xFB);
+      code = thai ? 0x0E01 + (byte - 0xA1) : 0xFFFD;
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string Tis(std::u8string_view utf8) {
+  return ToTis620(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+}
+
 }  // namespace codec

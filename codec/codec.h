@@ -43,6 +43,13 @@ std::int64_t LeadingNumber(std::string_view text);
 std::string TrimBlanks(std::string_view text);
 std::string PadRight(std::string_view text, std::size_t width);
 
+// TIS-620 and UTF-8: Thai letters U+0E01-U+0E5B are the bytes 0xA1-0xFB, ASCII is itself.
+// A character that TIS-620 lacks becomes '?' (to TIS-620) or U+FFFD (from TIS-620).
+std::string ToTis620(std::string_view utf8);
+std::string ToUtf8(std::string_view tis620);
+// Source texts are UTF-8; the system's texts are TIS-620. Tis(u8"...") converts a literal.
+std::string Tis(std::u8string_view utf8);
+
 // Field kinds and a field's place in a record, so that a layout is described once as data.
 enum class FieldKind { Int16, Int32, Single, Double, Text, Date };
 

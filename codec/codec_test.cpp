@@ -61,4 +61,12 @@ TEST(Codec, TrimAndPadCountBytes) {
   EXPECT_EQ(codec::PadRight("abcdef", 4), "abcd");
 }
 
+TEST(Codec, ThaiConvertsBetweenTis620AndUtf8) {
+  const std::string tis = codec::Tis(u8"กท.20 ไม้");
+  EXPECT_EQ(tis, "\xA1\xB7.20 \xE4\xC1\xE9");
+  EXPECT_EQ(codec::ToUtf8(tis), "กท.20 ไม้");
+  EXPECT_EQ(codec::ToTis620("\xC3\xA9"), "?");     // é has no TIS-620 byte
+  EXPECT_EQ(codec::ToUtf8("\xDB"), "\xEF\xBF\xBD");  // unassigned byte
+}
+
 }  // namespace

@@ -51,8 +51,9 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error);
 
 // Brings the machine up with the given settings (screen blank in 7 on 0, cursor at 1,1,
 // no files open, empty tone log, printer not yet opened). May be called again to restart,
-// which tests do between cases.
-void Start(const Settings& settings);
+// which tests do between cases. False, with a message, when the console cannot be set up
+// (no terminal, a malformed key script).
+bool Start(const Settings& settings, std::string* error = nullptr);
 
 // Ends the session: writes the screen dump if asked for, closes every file and the
 // printer, restores the terminal. Safe to call more than once.
@@ -228,6 +229,8 @@ void SetPrinterWidth(int width);
 bool PrintText(std::string_view text);
 // A line end: CR LF.
 bool PrintLineEnd();
+// The printer's column counter: bytes sent since the last line end (0 at a line start).
+int PrinterColumn();
 // Closes the printer stream (waits for a printer command to finish).
 void ClosePrinter();
 

@@ -1,0 +1,209 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "codec/codec.h"
+#include "platform/platform.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+platform::Settings Headless(std::string keys = "", int hour = 10, int minute = 0, int second = 0) {
+  platform::Settings s;
+  s.console = platform::ConsoleKind::Headless;
+  s.clock = platform::ClockKind::Virtual;
+  s.keys = std::move(keys);
+  s.now = platform::DateTime{2010, 12, 31, hour, minute, second};
+  return s;
+}
+
+std::uint8_t Char(int row, int column) {
+  return platform::TextMemory(false)[((row - 1) * 80 + column - 1) * 2];
+}
+std::uint8_t Attr(int row, int column) {
+  return platform::TextMemory(false)[((row - 1) * 80 + column - 1) * 2 + 1];
+}
+
+class Console : public ::testing::Test {
+ protected:
+  void Begin(std::string keys = "") { ASSERT_TRUE(platform::Start(Headless(std::move(keys)))); }
+  void TearDown() override {
+    console::SetDisplayMode(0);
+    platform::Stop();
+  }
+};
+
+TEST_F(Console, SetColourFollowsTheDisplayModeRule) {
+  Begin();
+  struct Case {
+    std::int16_t mode, foreground, background;
+    std::uint8_t attribute;
+  } cases[] = {
+      {0, 15, 7, 0xF0},  // blinking black (16) on light grey
+      {0, 7, 7, 0x78},   // dark grey on light grey
+      {0, 14, 0, 0x0E},  // stays yellow on black
+      {0, 1, 0, 0x70},   // black on light grey
+      {0, 10, 4, 0x70},
+      {0, 12, 1, 0x1C},
+      {0, 0, 11, 0x30},  // background 11 shows as 3
+      {2, 14, 4, 0x07},  // mode 2: everything light grey on black
+      {1, 1, 0, 0x01},   // other modes: unchanged
+  };
+  for (const auto& c : cases) {
+    console::SetDisplayMode(c.mode);
+    console::SetColour(c.foreground, c.background);
+    EXPECT_EQ(platform::CurrentAttribute(), c.attribute)
+        << "mode " << c.mode << " pair " << c.foreground << "," << c.background;
+  }
+}
+
+TEST_F(Console, ScreenRunSavesAndRestoresLengthPlusOneCells) {
+  Begin();
+  struct Case {
+    std::int16_t column;
+    float length;
+    std::size_t cells;
+  } cases[] = {{1, 45, 46}, {5, 15, 16}, {1, 0, 1}, {10, 2.5f, 3}, {10, 3.5f, 5}};
+  for (const auto& c : cases) {
+    std::string saved;
+    console::ScreenRun(25, c.column, c.length, 0, saved);
+    EXPECT_EQ(saved.size(), 2 * c.cells) << "column " << c.column << " length " << c.length;
+  }
+  platform::Locate(25, 5);
+  platform::Print("abcdefghijklmnopqrstuvwxyz");
+  std::string saved;
+  console::ScreenRun(25, 5, 15, 0, saved);
+  EXPECT_EQ(saved.substr(0, 4), "a\x07" "b\x07");
+  platform::Locate(25, 1);
+  platform::Print(std::string(40, '#'));
+  console::ScreenRun(25, 5, 15, 1, saved);
+  EXPECT_EQ(Char(25, 4), '#');
+  EXPECT_EQ(Char(25, 5), 'a');
+  EXPECT_EQ(Char(25, 20), 'p');
+  EXPECT_EQ(Char(25, 21), '#');
+  EXPECT_EQ(platform::CursorColumn(), 5);
+}
+
+TEST_F(Console, ScreenRunRefusesShortBuffersAndRunsOffTheScreen) {
+  Begin();
+  std::vector<int> codes;
+  platform::TrapScope scope([&](int code) {
+    codes.push_back(code);
+    return platform::TrapAnswer::Skip;
+  });
+  std::string shortBuffer = "ab";
+  console::ScreenRun(1, 1, 5, 1, shortBuffer);
+  std::string saved;
+  console::ScreenRun(25, 70, 20, 0, saved);
+  console::ScreenRun(0, 1, 1, 0, saved);
+  EXPECT_EQ(codes, (std::vector<int>{5, 5, 5}));
+  EXPECT_EQ(Char(1, 1), ' ');
+}
+
+TEST_F(Console, WindowsBlankAndScrollWithLightGreyOnBlack) {
+  Begin();
+  platform::Color(15, 4);
+  platform::ClearScreen();
+  console::ClearWindow(2, 2, 24, 79);
+  EXPECT_EQ(Attr(1, 1), 0x4F);
+  EXPECT_EQ(Attr(2, 2), 0x07);
+  EXPECT_EQ(Attr(24, 79), 0x07);
+  EXPECT_EQ(Attr(24, 80), 0x4F);
+  platform::Locate(3, 3);
+  platform::Print("x");
+  console::ScrollWindowUp(2, 3, 4, 3);
+  EXPECT_EQ(Char(2, 3), 'x');
+  console::ScrollWindowDown(2, 3, 4, 3);
+  console::ScrollWindowDown(2, 3, 4, 3);
+  EXPECT_EQ(Char(4, 3), 'x');
+  EXPECT_EQ(Char(2, 3), ' ');
+}
+
+TEST_F(Console, ToneSignalPausesHalfTheTimeBetweenTwoTones) {
+  Begin();
+  console::ToneSignal(1);
+  const auto& log = platform::ToneLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].frequency, 200);
+  EXPECT_EQ(log[0].ticks, 2);
+  EXPECT_EQ(log[1].frequency, 300);
+  EXPECT_NEAR(log[1].at - log[0].at, 2 / 18.2 + 0.5, 1e-6);
+}
+
+TEST_F(Console, ToneSignalWaitsAcrossMidnight) {
+  ASSERT_TRUE(platform::Start(Headless("", 23, 59, 59)));
+  platform::Idle(0.8);  // 86399.8: the half second ends after midnight
+  console::ToneSignal(1);
+  const auto& log = platform::ToneLog();
+  ASSERT_EQ(log.size(), 2u);
+  const double waited = log[1].at + 86400 - log[0].at;
+  EXPECT_NEAR(waited, 2 / 18.2 + 0.5, 1e-3);
+  EXPECT_EQ(platform::Now().day, 1);
+}
+
+TEST_F(Console, FlashMessageShowsAndRestoresTheLine) {
+  Begin();
+  platform::Locate(10, 1);
+  platform::Print(std::string(80, '.'));
+  float language = 2;
+  console::FlashMessage("Date", 10, 5, language);
+  EXPECT_EQ(language, 99);
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(Char(10, c), '.') << c;
+  const auto& log = platform::ToneLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].frequency, -1);  // the beep first
+  EXPECT_EQ(platform::CurrentAttribute(), 0x07);
+}
+
+TEST_F(Console, FlashMessagePlacement) {
+  // The restore leaves the cursor where the message started. A 20-byte text at column 60:
+  // " กรุณา KEY " + text + "ใหม่ " is 36 bytes, too wide there.
+  struct Case {
+    std::string text;
+    std::int16_t column;
+    float language;
+    int start;
+  } cases[] = {
+      {std::string(20, 'x'), 60, 0, 1},
+      {"Date", 58, 2, 58},  // "Date ERROR " = 11, W = 13: 58 + 13 + 8 = 79
+      {"Date", 59, 2, 1},
+  };
+  for (const auto& c : cases) {
+    Begin();
+    float language = c.language;
+    console::FlashMessage(c.text, 12, c.column, language);
+    EXPECT_EQ(platform::CursorRow(), 12) << c.text << " at " << c.column;
+    EXPECT_EQ(platform::CursorColumn(), c.start) << c.text << " at " << c.column;
+  }
+}
+
+TEST_F(Console, ChooseKeyAcceptsOnlyAllowedKeysAndEsc) {
+  struct Case {
+    std::string keys;
+    std::string allowed;
+    std::string keyIn;
+    float position;
+    std::string keyOut;
+  } cases[] = {
+      {"xy", "YyNn", "", 1, "y"},
+      {"Y", "YyNn", "", 1, "Y"},
+      {"n", "YyNn", "", 3, "n"},
+      {"<Esc>", "YyNn", "", 5, "\x1b"},
+      {"<F1>ก<Esc>", "YyNn", "", 5, "\x1b"},  // function keys and Thai letters ignored
+      {"<F1>", "YyNn", "F", 0, "\0;"s},
+      {"<F1>y", "YyNn", "f", 0, "\0;"s},
+      {"ab<Esc>", "", "", 1, "\x1b"},
+      {"r", "R", "", 1, "r"},
+  };
+  for (const auto& c : cases) {
+    Begin(c.keys);
+    float position = -1;
+    std::string key = c.keyIn;
+    console::ChooseKey(c.allowed, position, key);
+    EXPECT_EQ(position, c.position) << c.keys << " / " << c.allowed;
+    EXPECT_EQ(key, c.keyOut) << c.keys << " / " << c.allowed;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// Tones, the flashed message line and the key-choice prompt.
+#include <cctype>
+
+#include "codec/codec.h"
+#include "console/console.h"
+#include "platform/platform.h"
+
+namespace console {
+namespace {
+
+// Waits on the time of day while `keepWaiting` holds, letting the clock run in between.
+template <typename Condition>
+void WaitWhile(Condition keepWaiting, double target) {
+  while (keepWaiting()) {
+    const double now = platform::Timer();
+    const double gap = now < target ? target - now : 86400.0 - now;
+    platform::Idle(gap > 1e-6 ? gap : 1e-6);
+  }
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace
+
+void ToneSignal(float pauseSeconds) {
+  platform::Sound(200, 2);
+  double target = platform::Timer() + pauseSeconds / 2.0f;
+  if (target > 86400) {
+    target -= 86400;
+    WaitWhile([&] { return platform::Timer() > target; }, target);  // until midnight has passed
+  }
+  WaitWhile([&] { return platform::Timer() < target; }, target);
+  platform::Sound(300, 2);
+}
+
+void FlashMessage(std::string_view text, std::int16_t row, std::int16_t column,
+                  float& languageSwitch) {
+  platform::Beep();
+  const std::string message = languageSwitch == 2
+                                  ? std::string(text) + " ERROR "
+                                  : codec::Tis(u8" กรุณา KEY ") + std::string(text) + codec::Tis(u8"ใหม่ ");
+  const auto width = static_cast<std::int16_t>(message.size() + 2);
+  const std::int16_t start = column + width + 8 > 79 ? 1 : column;
+  std::string saved;
+  ScreenRun(row, start, width, 0, saved);
+  SetColour(0, 7);
+  platform::Locate(row, start);
+  platform::Print(message, true);
+  ToneSignal(1);
+  ScreenRun(row, start, width, 1, saved);
+  languageSwitch = 99;
+  SetColour(7, 0);
+}
+
+void ChooseKey(std::string_view allowed, float& position, std::string& key) {
+  const bool functionKeys = key == "F" || key == "f";
+  const std::string choices = Upper(allowed) + '\x1b';
+  for (;;) {
+    key = platform::WaitKey();
+    const std::size_t at = choices.find(Upper(key));
+    position = at == std::string::npos ? 0.0f : static_cast<float>(at + 1);
+    if (position != 0 || (functionKeys && key.size() == 2)) return;
+  }
+}
+
+}  // namespace console

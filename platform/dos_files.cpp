@@ -1,0 +1,227 @@
+// Files on channels, opened for shared random access with fixed-length records.
+//
+// DOS enforced byte-range locks on every read and write; Linux does not. Each read or
+// write therefore takes a momentary open-file-description lock on its own region (shared
+// for a read, exclusive for a write), non-blocking, and releases it right after: a region
+// that another open file holds locked fails with error 70, without a window between a
+// probe and the access. A channel that holds its own whole-file lock needs no momentary
+// lock (taking one would split its lock). Every channel has its own open file
+// description, so closing one never drops the locks of another.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace platform {
+namespace {
+
+struct Channel {
+  int fd = -1;
+  int recordLength = 0;
+  bool wholeFileLocked = false;
+  std::string name;  // file name without directory, for fault injection
+};
+
+std::array<Channel, kMaxChannel + 1>& Channels() {
+  static std::array<Channel, kMaxChannel + 1> channels;
+  return channels;
+}
+
+constexpr int kFileAlreadyOpen = 55;
+// How long a lock that meets another file's momentary lock keeps trying before it
+// reports the conflict. A real lock held by another workstation lasts far longer.
+constexpr long kMomentaryLockPatienceNs = 5'000'000;
+
+long MonotonicNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1'000'000'000L + ts.tv_nsec;
+}
+
+// Takes (type F_RDLCK / F_WRLCK) or releases (F_UNLCK) a lock on [start, start+length);
+// length 0 means to the end of the file and beyond. Returns 0 or a DOS error number.
+int SetLock(int fd, short type, off_t start, off_t length) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = start;
+  lock.l_len = length;
+  const long deadline = MonotonicNs() + kMomentaryLockPatienceNs;
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno);
+    if (MonotonicNs() >= deadline) return kPermissionDenied;
+    const timespec pause{0, 100'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+// Checks the channel and the record number; returns the channel or sets `error`.
+Channel* Usable(int channel, std::int32_t recordNumber, int& error) {
+  if (channel < 1 || channel > kMaxChannel || Channels()[channel].fd < 0) {
+    error = kBadFileNumber;
+    return nullptr;
+  }
+  if (recordNumber < 1) {
+    error = kBadRecordNumber;
+    return nullptr;
+  }
+  return &Channels()[channel];
+}
+
+int ReadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
+  std::size_t done = 0;
+  while (done < image.size()) {
+    const ssize_t n = ::pread(fd, image.data() + done, image.size() - done,
+                              offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  std::memset(image.data() + done, 0, image.size() - done);  // beyond the end: zeros
+  return 0;
+}
+
+int WriteAt(int fd, std::span<const std::uint8_t> image, off_t offset) {
+  std::size_t done = 0;
+  while (done < image.size()) {
+    const ssize_t n = ::pwrite(fd, image.data() + done, image.size() - done,
+                               offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno);
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Runs a record access under the momentary region lock the sharing rule asks for.
+template <typename Access>
+int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
+  if (ch.wholeFileLocked) return access();
+  if (const int error = SetLock(ch.fd, type, offset, length)) return error;
+  const int error = access();
+  SetLock(ch.fd, F_UNLCK, offset, length);
+  return error;
+}
+
+}  // namespace
+
+bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
+  const std::string path(dosPath);
+  return Guarded([&]() -> int {
+    if (channel < 1 || channel > kMaxChannel) return kBadFileNumber;
+    if (Channels()[channel].fd >= 0) return kFileAlreadyOpen;
+    if (recordLength < 1 || recordLength > 32767) return kIllegalFunctionCall;
+    if (const int fault = detail::InjectedFault(detail::BaseName(path))) return fault;
+    const auto resolved = ResolvePath(path);
+    if (!resolved) return kPathNotFound;
+    const int fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno, errno == ENOENT);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return kPathFileAccess;
+    }
+    Channels()[channel] = Channel{fd, recordLength, false, std::string(detail::BaseName(path))};
+    return 0;
+  });
+}
+
+int FreeChannel() {
+  for (int c = 1; c <= kMaxChannel; ++c) {
+    if (Channels()[c].fd < 0) return c;
+  }
+  return 0;
+}
+
+bool IsOpen(int channel) {
+  return channel >= 1 && channel <= kMaxChannel && Channels()[channel].fd >= 0;
+}
+
+int RecordLength(int channel) { return IsOpen(channel) ? Channels()[channel].recordLength : 0; }
+
+bool ReadRecord(int channel, std::int32_t recordNumber, std::span<std::uint8_t> image) {
+  return Guarded([&]() -> int {
+    int error = 0;
+    Channel* ch = Usable(channel, recordNumber, error);
+    if (ch == nullptr) return error;
+    if (image.size() > static_cast<std::size_t>(ch->recordLength)) return kIllegalFunctionCall;
+    if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    const off_t offset = static_cast<off_t>(recordNumber - 1) * ch->recordLength;
+    return UnderRegionLock(*ch, F_RDLCK, offset, ch->recordLength,
+                           [&] { return ReadAt(ch->fd, image, offset); });
+  });
+}
+
+bool WriteRecord(int channel, std::int32_t recordNumber, std::span<const std::uint8_t> image) {
+  return Guarded([&]() -> int {
+    int error = 0;
+    Channel* ch = Usable(channel, recordNumber, error);
+    if (ch == nullptr) return error;
+    if (image.size() > static_cast<std::size_t>(ch->recordLength)) return kIllegalFunctionCall;
+    if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    const off_t offset = static_cast<off_t>(recordNumber - 1) * ch->recordLength;
+    return UnderRegionLock(*ch, F_WRLCK, offset, ch->recordLength,
+                           [&] { return WriteAt(ch->fd, image, offset); });
+  });
+}
+
+std::int64_t FileLength(int channel) {
+  if (!IsOpen(channel)) return 0;
+  struct stat st {};
+  return ::fstat(Channels()[channel].fd, &st) == 0 ? st.st_size : 0;
+}
+
+bool LockFile(int channel) {
+  return Guarded([&]() -> int {
+    int error = 0;
+    Channel* ch = Usable(channel, 1, error);
+    if (ch == nullptr) return error;
+    if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    if (const int lockError = SetLock(ch->fd, F_WRLCK, 0, 0)) return lockError;
+    ch->wholeFileLocked = true;
+    return 0;
+  });
+}
+
+bool UnlockFile(int channel) {
+  return Guarded([&]() -> int {
+    int error = 0;
+    Channel* ch = Usable(channel, 1, error);
+    if (ch == nullptr) return error;
+    if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    if (const int lockError = SetLock(ch->fd, F_UNLCK, 0, 0)) return lockError;
+    ch->wholeFileLocked = false;
+    return 0;
+  });
+}
+
+void CloseFile(int channel) {
+  if (!IsOpen(channel)) return;
+  ::close(Channels()[channel].fd);
+  Channels()[channel] = Channel{};
+}
+
+void CloseAllFiles() {
+  for (int c = 1; c <= kMaxChannel; ++c) CloseFile(c);
+}
+
+bool DeleteFile(std::string_view dosPath) {
+  const std::string path(dosPath);
+  return Guarded([&]() -> int {
+    const auto resolved = ResolvePath(path);
+    if (!resolved) return kPathNotFound;
+    if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
+    return 0;
+  });
+}
+
+}  // namespace platform

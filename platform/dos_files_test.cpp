@@ -1,0 +1,182 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+#include "platform/test_support.h"
+
+namespace fs = std::filesystem;
+using platform::testing::Headless;
+using platform::testing::RecordingTrap;
+
+namespace {
+
+class DosFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dosfiles-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "MASTER");
+    fs::create_directories(dir_ / "PROG");
+    old_ = fs::current_path();
+    fs::current_path(dir_ / "PROG");
+    ASSERT_TRUE(platform::Start(Headless()));
+  }
+  void TearDown() override {
+    platform::Stop();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(DosFiles, PathsMatchExactlyFirstThenWithoutRegardToCase) {
+  fs::create_directories(dir_ / "Y2554M12");
+  std::ofstream(dir_ / "MASTER" / "P!Pay.DAT") << "x";
+  std::ofstream(dir_ / "MASTER" / "p!pay.dat") << "y";
+  std::ofstream(dir_ / "MASTER" / "J!Person.DAT") << "z";
+  struct Case {
+    const char* dos;
+    const char* expected;  // relative to the working directory; "" = no such directory
+  } cases[] = {
+      {"..\\MASTER\\P!Pay.DAT", "../MASTER/P!Pay.DAT"},
+      {"..\\MASTER\\p!pay.dat", "../MASTER/p!pay.dat"},
+      {"..\\master\\J!PERSON.dat", "../MASTER/J!Person.DAT"},
+      {"..\\y2554m12\\P!System.SYS", "../Y2554M12/P!System.SYS"},  // new file: name as written
+      {"..\\Y2554M12\\", "../Y2554M12"},
+      {"..\\NOWHERE\\P!System.SYS", ""},
+  };
+  for (const auto& c : cases) {
+    const auto resolved = platform::ResolvePath(c.dos);
+    if (*c.expected == 0) {
+      EXPECT_FALSE(resolved) << c.dos;
+    } else {
+      ASSERT_TRUE(resolved) << c.dos;
+      EXPECT_EQ(*resolved, c.expected) << c.dos;
+    }
+  }
+}
+
+TEST_F(DosFiles, RecordsReadAndWriteByNumberAndBeyondTheEndAreZero) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\T.DAT", 4));
+  const std::array<std::uint8_t, 4> rec{'a', 'b', 'c', 'd'};
+  ASSERT_TRUE(platform::WriteRecord(1, 3, rec));
+  EXPECT_EQ(platform::FileLength(1), 12);
+  std::array<std::uint8_t, 4> back{9, 9, 9, 9};
+  ASSERT_TRUE(platform::ReadRecord(1, 3, back));
+  EXPECT_EQ(back, rec);
+  ASSERT_TRUE(platform::ReadRecord(1, 1, back));  // the gap before record 3
+  EXPECT_EQ(back, (std::array<std::uint8_t, 4>{}));
+  back.fill(9);
+  ASSERT_TRUE(platform::ReadRecord(1, 7, back));
+  EXPECT_EQ(back, (std::array<std::uint8_t, 4>{}));
+  platform::CloseFile(1);
+  EXPECT_EQ(fs::file_size(dir_ / "MASTER" / "T.DAT"), 12u);
+}
+
+TEST_F(DosFiles, FailuresCarryTheirDosNumbers) {
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  std::array<std::uint8_t, 4> rec{};
+  EXPECT_FALSE(platform::OpenFile(1, "..\\MISSING\\A.DAT", 4));
+  EXPECT_FALSE(platform::ReadRecord(2, 1, rec));
+  ASSERT_TRUE(platform::OpenFile(2, "..\\MASTER\\A.DAT", 4));
+  EXPECT_FALSE(platform::ReadRecord(2, 0, rec));
+  EXPECT_FALSE(platform::OpenFile(2, "..\\MASTER\\B.DAT", 4));
+  EXPECT_FALSE(platform::DeleteFile("..\\MASTER\\NONE.DAT"));
+  EXPECT_EQ(trap.codes, (std::vector<int>{76, 52, 63, 55, 53}));
+}
+
+TEST_F(DosFiles, InjectedFaultsSkipThenFailThenPass) {
+  platform::Settings s = Headless();
+  s.faults = "a.dat:61:2:1,LPT1:27:1";
+  ASSERT_TRUE(platform::Start(s));
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\A.DAT", 4));  // the skipped operation
+  std::array<std::uint8_t, 4> rec{1, 2, 3, 4};
+  EXPECT_FALSE(platform::WriteRecord(1, 1, rec));
+  EXPECT_FALSE(platform::ReadRecord(1, 1, rec));
+  EXPECT_TRUE(platform::WriteRecord(1, 1, rec));
+  EXPECT_EQ(platform::FileLength(1), 4);  // nothing was written by the failing write
+  EXPECT_EQ(trap.codes, (std::vector<int>{61, 61}));
+}
+
+TEST_F(DosFiles, RetryRunsTheOperationAgain) {
+  platform::Settings s = Headless();
+  s.faults = "A.DAT:70:3";
+  ASSERT_TRUE(platform::Start(s));
+  RecordingTrap trap;
+  trap.answer = platform::TrapAnswer::Retry;
+  platform::TrapScope scope(trap.AsTrap());
+  EXPECT_TRUE(platform::OpenFile(1, "..\\MASTER\\A.DAT", 4));
+  EXPECT_EQ(trap.codes, (std::vector<int>{70, 70, 70}));
+}
+
+// Runs `body` in a child process on its own machine and returns its exit status.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    platform::Start(Headless());
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST_F(DosFiles, AFileLockedByAnotherWorkstationRefusesLockReadAndWrite) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 8));
+  const std::array<std::uint8_t, 8> rec{'h', 'e', 'a', 'd', 'e', 'r', '!', '!'};
+  ASSERT_TRUE(platform::WriteRecord(1, 1, rec));
+  ASSERT_TRUE(platform::LockFile(1));
+  ASSERT_TRUE(platform::WriteRecord(1, 2, rec));  // the holder itself reads and writes freely
+
+  // Each refused operation sets one bit of the exit status.
+  auto otherWorkstation = [] {
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    if (!platform::OpenFile(1, "..\\MASTER\\S.INX", 8)) return 100;
+    std::array<std::uint8_t, 8> buf{};
+    int refused = 0;
+    if (!platform::LockFile(1)) refused |= 1;
+    if (!platform::ReadRecord(1, 1, buf)) refused |= 2;
+    if (!platform::WriteRecord(1, 3, buf)) refused |= 4;
+    for (const int code : trap.codes) {
+      if (code != 70) return 101;
+    }
+    if (refused == 0 && buf[0] != 'h') return 102;
+    if (refused == 0 && !platform::UnlockFile(1)) return 103;
+    return refused;
+  };
+  EXPECT_EQ(InChild(otherWorkstation), 7);
+  ASSERT_TRUE(platform::UnlockFile(1));
+  EXPECT_EQ(InChild(otherWorkstation), 0);
+  EXPECT_EQ(platform::FileLength(1), 24);
+}
+
+TEST_F(DosFiles, ClosingOneChannelKeepsTheLocksOfAnother) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 8));
+  ASSERT_TRUE(platform::OpenFile(2, "..\\MASTER\\S.INX", 8));
+  ASSERT_TRUE(platform::LockFile(1));
+  platform::CloseFile(2);
+  auto tryLock = [] {
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    platform::OpenFile(1, "..\\MASTER\\S.INX", 8);
+    return platform::LockFile(1) ? 0 : 1;
+  };
+  EXPECT_EQ(InChild(tryLock), 1);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "platform/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/test_support.h"
+
+using namespace std::string_literals;
+using platform::detail::ParseKeyScript;
+
+namespace {
+
+TEST(KeyScript, TokensBecomeKeys) {
+  struct Case {
+    std::string script;
+    std::vector<std::string> keys;
+    bool loop;
+  } cases[] = {
+      {"Yn", {"Y", "n"}, false},
+      {"<Esc><Enter><Tab><BS>", {"\x1b", "\r", "\t", "\x08"}, false},
+      {"<F1><F10><A-F2><C-F1><S-F3>", {"\0;"s, "\0D"s, "\0i"s, "\0^"s, "\0V"s}, false},
+      {"<Up><Down><Left><Right><Home><End><PgUp><PgDn><Ins><Del>",
+       {"\0H"s, "\0P"s, "\0K"s, "\0M"s, "\0G"s, "\0O"s, "\0I"s, "\0Q"s, "\0R"s, "\0S"s}, false},
+      {"<C-Home><C-End><S-Tab><C-J><C-N><C-Y>",
+       {"\0w"s, "\0u"s, "\0\x0f"s, "\n", "\x0e", "\x19"}, false},
+      {"a<<b", {"a", "<", "b"}, false},
+      {"ก้<loop>", {"\xA1", "\xE9"}, true},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto script = ParseKeyScript(c.script, &error);
+    ASSERT_TRUE(script) << c.script << ": " << error;
+    EXPECT_EQ(script->keys, c.keys) << c.script;
+    EXPECT_EQ(script->loop, c.loop) << c.script;
+  }
+}
+
+TEST(KeyScript, MalformedScriptsAreRefusedWithTheirToken) {
+  for (const char* bad : {"<Foo>", "<F11>", "<F0>", "abc<Esc", "<loop>x", "é"}) {
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(bad, &error)) << bad;
+    EXPECT_NE(error.find("PAYROLL_KEYS"), std::string::npos) << bad;
+  }
+}
+
+TEST(KeyScript, ARunOutScriptEndsTheProgramWithStatusThreeAtTheNextWait) {
+  ASSERT_TRUE(platform::Start(platform::testing::Headless("ab")));
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::InKey(), "a");
+  EXPECT_EQ(platform::WaitKey(), "b");
+  EXPECT_FALSE(platform::KeyWaiting());
+  EXPECT_EQ(platform::InKey(), "");
+  try {
+    platform::WaitKey();
+    ADD_FAILURE() << "WaitKey returned";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.status, 3);
+  }
+  platform::Stop();
+}
+
+TEST(KeyScript, LoopStartsTheScriptOver) {
+  ASSERT_TRUE(platform::Start(platform::testing::Headless("xy<loop>")));
+  std::string seen;
+  for (int i = 0; i < 5; ++i) seen += platform::WaitKey();
+  EXPECT_EQ(seen, "xyxyx");
+  platform::Stop();
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Bringing the machine up and down, and running a program on it.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/internal.h"
+
+namespace platform {
+namespace {
+
+struct Machine {
+  Settings settings;
+  std::unique_ptr<detail::ConsoleBackend> backend;
+  bool running = false;
+};
+
+Machine& M() {
+  static Machine machine;
+  return machine;
+}
+
+void ShutdownAtExit() {
+  if (M().backend) M().backend->Shutdown();
+}
+
+}  // namespace
+
+bool Start(const Settings& settings, std::string* error) {
+  Stop();
+  Machine& m = M();
+  m.settings = settings;
+  std::string message;
+  m.backend = settings.console == ConsoleKind::Terminal
+                  ? detail::MakeTerminalBackend(&message)
+                  : detail::MakeHeadlessBackend(settings.keys, &message);
+  if (!m.backend) {
+    if (error) *error = message;
+    m.backend = detail::MakeHeadlessBackend("", nullptr);
+    return false;
+  }
+  ::signal(SIGPIPE, SIG_IGN);  // a printer command that died is a device fault, not a kill
+  CloseAllFiles();
+  detail::ResetScreen();
+  detail::ResetKeyboard();
+  detail::StartClock(settings);
+  detail::ResetSpeaker();
+  detail::ResetPrinter();
+  detail::ResetKit();
+  detail::ConfigureFaults(settings.faults);
+  m.running = true;
+  return true;
+}
+
+void Stop() {
+  Machine& m = M();
+  if (!m.running) return;
+  m.running = false;
+  detail::ShowScreen(true);
+  detail::WriteScreenDumpFile();
+  CloseAllFiles();
+  ClosePrinter();
+  m.backend->Shutdown();
+}
+
+void EndProgram(int status) {
+  CloseAllFiles();
+  throw ProgramEnd{status};
+}
+
+int RunProgram(const std::function<int()>& body) {
+  std::string error;
+  const auto settings = SettingsFromEnvironment(&error);
+  if (!settings) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (!Start(*settings, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  std::atexit(ShutdownAtExit);
+  int status = 0;
+  try {
+    status = body();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  Stop();
+  return status;
+}
+
+namespace detail {
+
+const Settings& CurrentSettings() { return M().settings; }
+
+ConsoleBackend* Backend() {
+  if (!M().backend) M().backend = MakeHeadlessBackend("", nullptr);
+  return M().backend.get();
+}
+
+void ShowScreen(bool force) {
+  if (!M().running) return;
+  M().backend->Show(TextMemory(BiosVideoMode() == 7), CursorRow(), CursorColumn(), force);
+}
+
+}  // namespace detail
+}  // namespace platform

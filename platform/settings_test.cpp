@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct Env {
+  const char* name;
+  const char* value;
+};
+
+// Sets the given variables for one case and clears every platform variable afterwards.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(std::initializer_list<Env> vars) {
+    Clear();
+    for (const auto& v : vars) ::setenv(v.name, v.value, 1);
+  }
+  ~ScopedEnv() { Clear(); }
+
+ private:
+  static void Clear() {
+    for (const char* n : {"PAYROLL_CONSOLE", "PAYROLL_KEYS", "PAYROLL_SCREEN_DUMP", "PAYROLL_CLOCK",
+                          "PAYROLL_NOW", "PAYROLL_LPT1", "PAYROLL_SETUP", "PAYROLL_FAULTS"}) {
+      ::unsetenv(n);
+    }
+  }
+};
+
+TEST(Settings, DefaultsFollowTheConsole) {
+  ScopedEnv env({{"PAYROLL_CONSOLE", "headless"}});
+  const auto s = platform::SettingsFromEnvironment(nullptr);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->console, platform::ConsoleKind::Headless);
+  EXPECT_EQ(s->clock, platform::ClockKind::Virtual);
+  EXPECT_EQ(s->lpt1, "LPT1.PRN");
+  EXPECT_FALSE(s->now);
+}
+
+TEST(Settings, ValuesAreRead) {
+  ScopedEnv env({{"PAYROLL_CONSOLE", "headless"},
+                 {"PAYROLL_CLOCK", "real"},
+                 {"PAYROLL_NOW", "2011-02-28 23:59:58"},
+                 {"PAYROLL_LPT1", "|cat"},
+                 {"PAYROLL_FAULTS", "P!MperY.DAT:70:3:1"}});
+  const auto s = platform::SettingsFromEnvironment(nullptr);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->clock, platform::ClockKind::Real);
+  ASSERT_TRUE(s->now);
+  EXPECT_EQ(s->now->day, 28);
+  EXPECT_EQ(s->now->second, 58);
+  EXPECT_EQ(s->lpt1, "|cat");
+}
+
+TEST(Settings, MalformedValuesGiveAMessageNamingTheVariable) {
+  struct Case {
+    Env env;
+    const char* variable;
+  } cases[] = {
+      {{"PAYROLL_CONSOLE", "tty"}, "PAYROLL_CONSOLE"},
+      {{"PAYROLL_CLOCK", "fast"}, "PAYROLL_CLOCK"},
+      {{"PAYROLL_NOW", "2011-02-29 10:00:00"}, "PAYROLL_NOW"},
+      {{"PAYROLL_NOW", "2011-13-01 10:00:00"}, "PAYROLL_NOW"},
+      {{"PAYROLL_NOW", "yesterday"}, "PAYROLL_NOW"},
+      {{"PAYROLL_KEYS", "<Nope>"}, "PAYROLL_KEYS"},
+      {{"PAYROLL_FAULTS", "A.DAT:70"}, "PAYROLL_FAULTS"},
+      {{"PAYROLL_FAULTS", "A.DAT:x:1"}, "PAYROLL_FAULTS"},
+      {{"PAYROLL_LPT1", "|"}, "PAYROLL_LPT1"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv env({{"PAYROLL_CONSOLE", "headless"}, c.env});
+    std::string error;
+    EXPECT_FALSE(platform::SettingsFromEnvironment(&error)) << c.env.name << "=" << c.env.value;
+    EXPECT_NE(error.find(c.variable), std::string::npos) << error;
+  }
+}
+
+TEST(Clock, VirtualTimeAdvancesOnlyByWaitsAndCrossesMidnight) {
+  platform::Settings s;
+  s.console = platform::ConsoleKind::Headless;
+  s.clock = platform::ClockKind::Virtual;
+  s.now = platform::DateTime{2010, 12, 31, 23, 59, 59};
+  ASSERT_TRUE(platform::Start(s));
+  EXPECT_DOUBLE_EQ(platform::Timer(), 86399.0);
+  EXPECT_DOUBLE_EQ(platform::Timer(), 86399.0);
+  platform::Idle(1.5);
+  EXPECT_DOUBLE_EQ(platform::Timer(), 0.5);
+  const auto now = platform::Now();
+  EXPECT_EQ(now.year, 2011);
+  EXPECT_EQ(now.month, 1);
+  EXPECT_EQ(now.day, 1);
+  platform::Sound(440, 18.2);
+  EXPECT_DOUBLE_EQ(platform::Timer(), 1.5);
+  ASSERT_EQ(platform::ToneLog().size(), 1u);
+  EXPECT_EQ(platform::ToneLog()[0].frequency, 440);
+  platform::Stop();
+}
+
+}  // namespace

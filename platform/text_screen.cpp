@@ -1,0 +1,195 @@
+// The 25x80 text screen: page 0 of the colour and monochrome adapters' text memory, the
+// cursor and the colour pair of text output, and the BIOS scroll services.
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace platform {
+namespace {
+
+struct Screen {
+  std::array<std::uint8_t, kTextMemorySize> colour{};
+  std::array<std::uint8_t, kTextMemorySize> mono{};
+  int videoMode = 3;
+  int row = 1;
+  int column = 1;  // kCols + 1 after the last column was written: the wrap is pending
+  int foreground = 7;
+  int background = 0;
+};
+
+Screen& S() {
+  static Screen screen;
+  return screen;
+}
+
+std::uint8_t* Visible() { return TextMemory(BiosVideoMode() == 7); }
+
+std::size_t CellOffset(int row, int column) {
+  return static_cast<std::size_t>(((row - 1) * kCols + (column - 1)) * 2);
+}
+
+void ScrollRect(int service, int lines, int top, int left, int bottom, int right,
+                std::uint8_t attribute) {
+  std::uint8_t* mem = Visible();
+  const int height = bottom - top + 1;
+  if (lines <= 0 || lines >= height) lines = height;  // 0 blanks the whole rectangle
+  auto copyRow = [&](int to, int from) {
+    std::memmove(mem + CellOffset(to + 1, left + 1), mem + CellOffset(from + 1, left + 1),
+                 static_cast<std::size_t>((right - left + 1) * 2));
+  };
+  auto blankRow = [&](int r) {
+    for (int c = left; c <= right; ++c) {
+      mem[CellOffset(r + 1, c + 1)] = ' ';
+      mem[CellOffset(r + 1, c + 1) + 1] = attribute;
+    }
+  };
+  if (service == 6) {
+    for (int r = top; r <= bottom - lines; ++r) copyRow(r, r + lines);
+    for (int r = bottom - lines + 1; r <= bottom; ++r) blankRow(r);
+  } else {
+    for (int r = bottom; r >= top + lines; --r) copyRow(r, r - lines);
+    for (int r = top; r < top + lines; ++r) blankRow(r);
+  }
+}
+
+void NewLine() {
+  Screen& s = S();
+  s.column = 1;
+  if (s.row < kRows) {
+    ++s.row;
+  } else {
+    ScrollRect(6, 1, 0, 0, kRows - 1, kCols - 1, CurrentAttribute());
+  }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::uint8_t* TextMemory(bool monochrome) {
+  return monochrome ? S().mono.data() : S().colour.data();
+}
+
+int BiosVideoMode() { return S().videoMode; }
+int BiosCrtcPort() { return S().videoMode == 7 ? 0x3B4 : 0x3D4; }
+void SetVideoMode(int mode) { S().videoMode = mode; }
+
+void Color(int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+    RaiseError(kIllegalFunctionCall);
+    return;
+  }
+  S().foreground = foreground;
+  S().background = background;
+}
+
+std::uint8_t CurrentAttribute() {
+  const Screen& s = S();
+  const int blink = s.foreground >= 16 ? 0x80 : 0;
+  return static_cast<std::uint8_t>(blink | ((s.background % 8) << 4) | (s.foreground % 16));
+}
+
+void Locate(int row, int column) {
+  if (row < 1 || row > kRows || column < 1 || column > kCols) {
+    RaiseError(kIllegalFunctionCall);
+    return;
+  }
+  S().row = row;
+  S().column = column;
+}
+
+int CursorRow() { return S().row; }
+int CursorColumn() { return S().column > kCols ? kCols : S().column; }
+
+void Print(std::string_view text, bool lineEnd) {
+  Screen& s = S();
+  std::uint8_t* mem = Visible();
+  const std::uint8_t attribute = CurrentAttribute();
+  for (const char c : text) {
+    if (s.column > kCols) NewLine();
+    const std::size_t at = CellOffset(s.row, s.column);
+    mem[at] = static_cast<std::uint8_t>(c);
+    mem[at + 1] = attribute;
+    ++s.column;
+  }
+  if (lineEnd) NewLine();
+  detail::ShowScreen(false);
+}
+
+void ClearScreen() {
+  ScrollRect(6, 0, 0, 0, kRows - 1, kCols - 1, CurrentAttribute());
+  S().row = 1;
+  S().column = 1;
+  detail::ShowScreen(false);
+}
+
+void VideoScroll(int service, int lines, int top, int left, int bottom, int right,
+                 std::uint8_t attribute) {
+  const bool valid = (service == 6 || service == 7) && lines >= 0 && top >= 0 && left >= 0 &&
+                     top <= bottom && left <= right && bottom < kRows && right < kCols;
+  if (!valid) {
+    RaiseError(kIllegalFunctionCall);
+    return;
+  }
+  ScrollRect(service, lines, top, left, bottom, right, attribute);
+  detail::ShowScreen(false);
+}
+
+std::string ScreenDumpText() {
+  const std::uint8_t* mem = Visible();
+  std::string out;
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) AppendUtf8(out, ScreenCharacter(mem[CellOffset(r, c)]));
+    out += '\n';
+  }
+  out += '\n';
+  char hex[3];
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      std::snprintf(hex, sizeof hex, "%02X", mem[CellOffset(r, c) + 1]);
+      out += hex;
+    }
+    out += '\n';
+  }
+  out += "cursor " + std::to_string(CursorRow()) + " " + std::to_string(CursorColumn()) + "\n";
+  return out;
+}
+
+namespace detail {
+
+void ResetScreen() {
+  Screen& s = S();
+  s = Screen{};
+  for (auto* mem : {s.colour.data(), s.mono.data()}) {
+    for (int i = 0; i < kTextMemorySize; i += 2) {
+      mem[i] = ' ';
+      mem[i + 1] = 0x07;
+    }
+  }
+}
+
+void WriteScreenDumpFile() {
+  const std::string& path = CurrentSettings().screenDump;
+  if (path.empty()) return;
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    const std::string text = ScreenDumpText();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace detail
+}  // namespace platform

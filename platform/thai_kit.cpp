@@ -1,0 +1,38 @@
+// The Thai display kit and its resident driver. The terminal front end (and the headless
+// console) is the driver, so it is always present; its settings are kept in a table.
+#include <array>
+
+#include "platform/internal.h"
+
+namespace platform {
+namespace {
+
+struct Kit {
+  int initialisedWith = 0;
+  std::array<int, 32> settings{};
+};
+
+Kit& TheKit() {
+  static Kit kit;
+  return kit;
+}
+
+}  // namespace
+
+void KitInit(int argument) { TheKit().initialisedWith = argument; }
+
+bool DriverPresent() { return true; }
+
+int DriverSetting(int number, int value) {
+  auto& settings = TheKit().settings;
+  if (number < 0 || number >= static_cast<int>(settings.size())) return 0;
+  const int previous = settings[static_cast<std::size_t>(number)];
+  settings[static_cast<std::size_t>(number)] = value;
+  return previous;
+}
+
+namespace detail {
+void ResetKit() { TheKit() = Kit{}; }
+}  // namespace detail
+
+}  // namespace platform

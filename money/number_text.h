@@ -1,0 +1,19 @@
+// Number texts as the suite's programs write and read them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace money {
+
+// The shortest text that reads back to the same double, in the suite's form: no leading
+// zero before the point (".5"), no point for whole numbers ("11"), a minus sign directly
+// before the digits, and the exponent form with "D" ("1D+16") for magnitudes of 10^16 and
+// above or below 10^-16.
+std::string ShortestText(double x);
+
+// The number value of a text: blanks ignored, an optional sign, digits with an optional
+// fraction and exponent; 0 when the text does not begin with a number.
+double NumberValue(std::string_view text);
+
+}  // namespace money

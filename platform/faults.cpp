@@ -78,13 +78,15 @@ void ConfigureFaults(const std::string& spec) {
 }
 
 int InjectedFault(std::string_view name) {
+  // Every entry for the name counts the operation, whichever of them makes it fail.
   const std::string key = Upper(name);
+  int code = 0;
   for (Fault& fault : Faults()) {
     if (fault.name != key) continue;
     const long n = fault.seen++;
-    if (n >= fault.skip && n < fault.skip + fault.count) return fault.code;
+    if (code == 0 && n >= fault.skip && n < fault.skip + fault.count) code = fault.code;
   }
-  return 0;
+  return code;
 }
 
 std::string_view BaseName(std::string_view dosPath) {

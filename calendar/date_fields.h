@@ -1,0 +1,28 @@
+// Reading the fields of date and time texts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace calendar {
+
+// Characters `position` (from 1) onward, at most `length` of them; what the text lacks
+// is simply not there.
+std::string_view Field(std::string_view text, std::size_t position, std::size_t length);
+std::string_view LastChars(std::string_view text, std::size_t n);
+// The number value of a digit field: leading blanks skipped, 0 when no number.
+std::int32_t FieldValue(std::string_view field);
+
+struct DateValues {
+  std::int32_t day, month, year;
+};
+// Day from characters 1-2, month from 4-5, year from the last four characters.
+DateValues ReadDate(std::string_view date);
+
+// Whole days counted from the calendar's origin for a Christian-era date; the Julian Day
+// Number is this count + 1720982.
+std::int32_t DayCount(const DateValues& christianDate);
+
+inline constexpr std::int32_t kBuddhistEraOffset = 543;
+
+}  // namespace calendar

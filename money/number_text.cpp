@@ -37,7 +37,8 @@ std::string ExponentForm(const Digits& d) {
 }
 
 std::string FixedForm(const Digits& d) {
-  if (d.exponent < 0) return "." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+  if (d.exponent < 0)
+    return "." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
   const auto whole = static_cast<std::size_t>(d.exponent) + 1;
   if (d.digits.size() <= whole) return d.digits + std::string(whole - d.digits.size(), '0');
   return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
@@ -59,8 +60,8 @@ double NumberValue(std::string_view text) {
     if (c != ' ') compact += c;
   const std::size_t start = compact.starts_with('+') ? 1 : 0;
   const std::size_t body = start + (compact.compare(start, 1, "-") == 0 ? 1 : 0);
-  if (body >= compact.size() || !(std::isdigit(static_cast<unsigned char>(compact[body])) ||
-                                  compact[body] == '.'))
+  if (body >= compact.size() ||
+      !(std::isdigit(static_cast<unsigned char>(compact[body])) || compact[body] == '.'))
     return 0;
   for (char& c : compact)
     if (c == 'D' || c == 'd') c = 'E';

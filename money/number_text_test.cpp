@@ -33,8 +33,8 @@ TEST(NumberValue, ReadsLikeTheSuitesNumberTexts) {
     const char* text;
     double value;
   } cases[] = {
-      {"10.25", 10.25}, {".25", 0.25}, {"", 0},      {" 1 2", 12}, {"-5", -5},  {"+3", 3},
-      {"abc", 0},       {"1D2", 100},  {"12ab", 12}, {"-", 0},     {"nan", 0},  {"1e999", 0},
+      {"10.25", 10.25}, {".25", 0.25}, {"", 0},      {" 1 2", 12}, {"-5", -5}, {"+3", 3},
+      {"abc", 0},       {"1D2", 100},  {"12ab", 12}, {"-", 0},     {"nan", 0}, {"1e999", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(money::NumberValue(c.text), c.value) << c.text;
 }

@@ -1,11 +1,10 @@
-#include "money/money.h"
-
 #include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "money/money.h"
 #include "money/number_text.h"
 
 namespace money {
@@ -95,7 +94,8 @@ std::string StepText(double a, std::string text, std::size_t point, const std::s
     }
     if (i + 1 == steps.size()) {
       low = whole + std::string(step);
-      text = ShortestText(std::trunc(a) + 1) + "." + std::string(static_cast<std::size_t>(decimals), '0');
+      text = ShortestText(std::trunc(a) + 1) + "." +
+             std::string(static_cast<std::size_t>(decimals), '0');
       high = text;
       middle = (NumberValue(step) + 1) / 2;
     }

@@ -1,13 +1,288 @@
+// The renderer's bytes are fed into a terminal emulator (libvterm) and what it shows is
+// compared cell by cell with the screen they came from.
 #include "platform/renderer.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string_view>
+#include <vector>
 
 namespace platform::detail {
 namespace {
 
-TEST(Renderer, UnchangedScreenSendsNothing) {
+class Terminal {
+ public:
+  Terminal() : vt_(vterm_new(kRows, kCols)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    callbacks_.sb_pushline = [](int, const VTermScreenCell*, void* user) {
+      ++static_cast<Terminal*>(user)->linesScrolledOff;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Terminal() { vterm_free(vt_); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+  VTermScreenCell Cell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+  }
+
+  // The characters of a cell as UTF-8.
+  std::string Text(int row, int column) const {
+    VTermScreenCell cell = Cell(row, column);
+    std::string out;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      char32_t c = cell.chars[i];
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out.empty() ? " " : out;
+  }
+
+  // Foreground and background as palette indexes (-1 for the terminal's default).
+  static int Index(const VTermColor& colour) {
+    return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
+  }
+
+  VTermPos Cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+  int linesScrolledOff = 0;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+};
+
+// UTF-8 Thai and ASCII as TIS-620 bytes.
+std::string Tis(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    if (c == 0xE0 && i + 2 < utf8.size()) {
+      int code = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+      out += static_cast<char>(code - 0x0E01 + 0xA1);
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+void Put(Frame& frame, int row, int column, std::string_view bytes, std::uint8_t attribute) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    int cell = ((row - 1) * kCols + column - 1 + static_cast<int>(i)) * 2;
+    frame.cells[cell] = static_cast<std::uint8_t>(bytes[i]);
+    frame.cells[cell + 1] = attribute;
+  }
+}
+
+Frame BlankFrame(std::uint8_t attribute = 0x07) {
   Frame frame;
+  for (int i = 0; i < kRows * kCols; ++i) {
+    frame.cells[i * 2] = ' ';
+    frame.cells[i * 2 + 1] = attribute;
+  }
+  return frame;
+}
+
+// ANSI palette index of each DOS colour: the dark ones 0-7, the light ones 8-15.
+constexpr std::array<int, 16> kAnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+void ExpectCell(const Terminal& term, int row, int column, const std::string& text,
+                std::uint8_t attribute) {
+  VTermScreenCell cell = term.Cell(row, column);
+  EXPECT_EQ(term.Text(row, column), text) << "at " << row << "," << column;
+  EXPECT_EQ(Terminal::Index(cell.fg), kAnsiIndex[attribute & 0x0F])
+      << "foreground at " << row << "," << column << " attribute " << int{attribute};
+  EXPECT_EQ(Terminal::Index(cell.bg), kAnsiIndex[(attribute >> 4) & 7])
+      << "background at " << row << "," << column << " attribute " << int{attribute};
+  EXPECT_EQ(cell.attrs.blink != 0, (attribute & 0x80) != 0)
+      << "blink at " << row << "," << column << " attribute " << int{attribute};
+}
+
+// Every byte outside the Thai marks draws as its character in a cell of its own.
+TEST(Renderer, EachByteInItsCellWithItsColours) {
+  Frame frame = BlankFrame();
+  for (int i = 0; i < 3 * kCols; ++i) {
+    int row = 1 + i / kCols;
+    frame.cells[i * 2] = static_cast<std::uint8_t>(i < 0xD1 ? i : 'a' + i % 26);
+    frame.cells[i * 2 + 1] = static_cast<std::uint8_t>(row == 3 ? (i * 37) & 0xFF : i & 0x7F);
+  }
+  Terminal term;
+  term.Feed(RenderFrame(nullptr, frame));
+  for (int i = 0; i < kRows * kCols; ++i) {
+    char32_t c = ScreenCharacter(frame.cells[i * 2]);
+    std::string text;
+    if (c < 0x80) {
+      text = std::string(1, static_cast<char>(c));
+    } else if (c < 0x800) {
+      text = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      text = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    ExpectCell(term, 1 + i / kCols, 1 + i % kCols, text, frame.cells[i * 2 + 1]);
+  }
+  EXPECT_EQ(term.linesScrolledOff, 0);
+}
+
+struct ThaiRow {
+  const char* text;                // UTF-8, as typed
+  std::vector<std::string> cells;  // what the terminal cells show, from column 1
+};
+
+// A vowel or tone mark goes into the cell of the letter before it; the rest of the row
+// moves left and blanks fill the row.
+TEST(Renderer, ThaiMarksShareTheLettersCell) {
+  const std::vector<ThaiRow> rows = {
+      {"ภาษาไทย", {"ภ", "า", "ษ", "า", "ไ", "ท", "ย", " "}},
+      {"ที่นี่ มีน้ำใจ", {"ที่", "นี่", " ", "มี", "น้", "ำ", "ใ", "จ", " ", " "}},
+      {"ปั๊ม กู้", {"ปั๊", "ม", " ", "กู้", " ", " "}},
+      {"ิก", {" ิ", "ก", " "}},
+      {"a่b", {"a่", "b", " "}},
+  };
+  Frame frame = BlankFrame(0x1E);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Put(frame, static_cast<int>(i) + 1, 1, Tis(rows[i].text), 0x1E);
+  }
+  Terminal term;
+  term.Feed(RenderFrame(nullptr, frame));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t c = 0; c < rows[i].cells.size(); ++c) {
+      ExpectCell(term, static_cast<int>(i) + 1, static_cast<int>(c) + 1, rows[i].cells[c], 0x1E);
+    }
+    ExpectCell(term, static_cast<int>(i) + 1, kCols, " ", 0x1E);
+  }
+}
+
+TEST(Renderer, RowWithMarksIsPaddedToTheFullWidth) {
+  Frame frame = BlankFrame();
+  std::string row = Tis("กิ") + std::string(kCols - 3, 'x') + "Z";
+  Put(frame, 4, 1, row, 0x4F);
+  Terminal term;
+  term.Feed(RenderFrame(nullptr, frame));
+  ExpectCell(term, 4, 1, "กิ", 0x4F);
+  ExpectCell(term, 4, kCols - 1, "Z", 0x4F);
+  ExpectCell(term, 4, kCols, " ", 0x4F);
+}
+
+TEST(Renderer, ColourChangesMidRowAndBlink) {
+  Frame frame = BlankFrame();
+  Put(frame, 10, 1, "red", 0x0C);
+  Put(frame, 10, 4, "blue", 0x19);
+  Put(frame, 10, 8, Tis("ที่"), 0x8E);
+  Put(frame, 10, 11, "plain", 0x70);
+  Terminal term;
+  term.Feed(RenderFrame(nullptr, frame));
+  ExpectCell(term, 10, 3, "d", 0x0C);
+  ExpectCell(term, 10, 4, "b", 0x19);
+  ExpectCell(term, 10, 8, "ที่", 0x8E);
+  ExpectCell(term, 10, 9, "p", 0x70);
+}
+
+TEST(Renderer, TheBottomRightCellDoesNotScroll) {
+  Frame frame = BlankFrame();
+  for (int i = 0; i < kRows * kCols; ++i) frame.cells[i * 2] = static_cast<std::uint8_t>('A' + i % 26);
+  frame.cells[kTextMemorySize - 2] = 0x9D;  // full block
+  frame.cursorRow = 1;
+  Terminal term;
+  term.Feed(RenderFrame(nullptr, frame));
+  ExpectCell(term, 1, 1, "A", 0x07);
+  ExpectCell(term, kRows, kCols, "█", 0x07);
+  Frame next = frame;
+  next.cells[kTextMemorySize - 2] = 'z';
+  next.cells[kTextMemorySize - 1] = 0x2F;
+  term.Feed(RenderFrame(&frame, next));
+  ExpectCell(term, 1, 1, "A", 0x07);
+  ExpectCell(term, kRows, kCols, "z", 0x2F);
+  EXPECT_EQ(term.linesScrolledOff, 0);
+}
+
+TEST(Renderer, UnchangedScreenSendsNothing) {
+  Frame frame = BlankFrame();
+  Put(frame, 3, 5, Tis("ภาษาไทย ที่นี่"), 0x9F);
+  frame.cursorRow = 3;
+  frame.cursorColumn = 9;
   EXPECT_EQ(RenderFrame(&frame, frame), "");
+  Frame moved = frame;
+  moved.cursorColumn = 10;
+  EXPECT_EQ(RenderFrame(&frame, moved), "\x1b[3;10H");
+}
+
+// The cursor stands where the driver draws the next byte: marks before it take no cell.
+TEST(Renderer, CursorIsShownAtItsCell) {
+  const std::vector<std::pair<int, int>> cases = {{1, 0}, {4, 1}, {6, 2}, {9, 4}, {80, 75}};
+  Frame frame = BlankFrame();
+  Put(frame, 7, 1, Tis("กิ่นี่นา"), 0x07);  // three marks in the first six bytes
+  for (auto [column, expected] : cases) {
+    frame.cursorRow = 7;
+    frame.cursorColumn = column;
+    Terminal term;
+    term.Feed(RenderFrame(nullptr, frame));
+    EXPECT_EQ(term.Cursor().row, 6) << "cursor column " << column;
+    EXPECT_EQ(term.Cursor().col, expected) << "cursor column " << column;
+  }
+}
+
+// Drawing only the changes leaves the terminal as a full redraw would, frame after frame.
+TEST(Renderer, ChangesOnlyMatchAFullRedraw) {
+  const std::string palette = Tis("กขคภาษไทยนมใจ ิีึืุู่้๊๋็์ำ") + "ab -|" + "\x87\x88\x9d";
+  std::mt19937 random(20240601);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Frame shown = BlankFrame();
+  Terminal incremental;
+  incremental.Feed(RenderFrame(nullptr, shown));
+  for (int step = 0; step < 60; ++step) {
+    Frame next = shown;
+    int changes = 1 + pick(step % 10 == 0 ? 1500 : 40);
+    for (int i = 0; i < changes; ++i) {
+      int cell = pick(kRows * kCols) * 2;
+      next.cells[cell] = static_cast<std::uint8_t>(palette[pick(static_cast<int>(palette.size()))]);
+      next.cells[cell + 1] = static_cast<std::uint8_t>(pick(4) == 0 ? pick(256) : 0x07);
+    }
+    next.cursorRow = 1 + pick(kRows);
+    next.cursorColumn = 1 + pick(kCols);
+    incremental.Feed(RenderFrame(&shown, next));
+    Terminal fresh;
+    fresh.Feed(RenderFrame(nullptr, next));
+    for (int r = 1; r <= kRows; ++r) {
+      for (int c = 1; c <= kCols; ++c) {
+        VTermScreenCell a = incremental.Cell(r, c);
+        VTermScreenCell b = fresh.Cell(r, c);
+        ASSERT_EQ(incremental.Text(r, c), fresh.Text(r, c)) << "step " << step << " at " << r << "," << c;
+        ASSERT_EQ(Terminal::Index(a.fg), Terminal::Index(b.fg)) << "step " << step << " at " << r << "," << c;
+        ASSERT_EQ(Terminal::Index(a.bg), Terminal::Index(b.bg)) << "step " << step << " at " << r << "," << c;
+        ASSERT_EQ(a.attrs.blink, b.attrs.blink) << "step " << step << " at " << r << "," << c;
+      }
+    }
+    EXPECT_EQ(incremental.Cursor().row, fresh.Cursor().row) << "step " << step;
+    EXPECT_EQ(incremental.Cursor().col, fresh.Cursor().col) << "step " << step;
+    shown = next;
+  }
+  EXPECT_EQ(incremental.linesScrolledOff, 0);
 }
 
 }  // namespace

@@ -156,6 +156,20 @@ TEST_F(Console, FlashMessageShowsAndRestoresTheLine) {
   EXPECT_EQ(platform::CurrentAttribute(), 0x07);
 }
 
+TEST_F(Console, FlashMessageOnTheBottomRowLeavesTheScreenAsItWas) {
+  Begin();
+  platform::Locate(1, 1);
+  platform::Print("top line");
+  platform::Locate(25, 1);
+  platform::Print(std::string(79, '_'));
+  const std::string before = platform::ScreenDumpText();
+  float language = 0;
+  console::FlashMessage("Date", 25, 1, language);
+  const std::string after = platform::ScreenDumpText();
+  EXPECT_EQ(after.substr(0, after.rfind("cursor")), before.substr(0, before.rfind("cursor")));
+  EXPECT_EQ(Char(1, 1), 't');
+}
+
 TEST_F(Console, FlashMessagePlacement) {
   // The restore leaves the cursor where the message started. A 20-byte text at column 60:
   // " กรุณา KEY " + text + "ใหม่ " is 36 bytes, too wide there.

@@ -51,7 +51,9 @@ void FlashMessage(std::string_view text, std::int16_t row, std::int16_t column,
   ScreenRun(row, start, width, 0, saved);
   SetColour(0, 7);
   platform::Locate(row, start);
-  platform::Print(message, true);
+  // The line end only moves the cursor, which the restore sets anyway; on the bottom row
+  // it would scroll the whole screen, and the restore would not bring that back.
+  platform::Print(message, row < platform::kRows);
   ToneSignal(1);
   ScreenRun(row, start, width, 1, saved);
   languageSwitch = 99;

@@ -62,8 +62,8 @@ class TerminalBackend final : public ConsoleBackend {
         keys_.pop_front();
         return key;
       }
-      if (redrawRequested_ || TakeRedrawRequest()) {
-        redrawRequested_ = true;
+      if (shown_ && TakeRedrawRequest()) {
+        fullRedraw_ = true;
         Draw();
       }
       if (pending_ && SecondsSince(lastDraw_) >= kFrameSeconds) Draw();
@@ -93,11 +93,11 @@ class TerminalBackend final : public ConsoleBackend {
 
  private:
   void Draw() {
-    std::string bytes = RenderFrame(shown_ && !redrawRequested_ ? &*shown_ : nullptr, latest_);
-    Write(bytes);
+    if (TakeRedrawRequest()) fullRedraw_ = true;
+    Write(RenderFrame(shown_ && !fullRedraw_ ? &*shown_ : nullptr, latest_));
     shown_ = latest_;
     pending_ = false;
-    redrawRequested_ = false;
+    fullRedraw_ = false;
     lastDraw_ = Clock::now();
   }
 
@@ -140,7 +140,7 @@ class TerminalBackend final : public ConsoleBackend {
   Frame latest_;
   std::optional<Frame> shown_;
   bool pending_ = false;
-  bool redrawRequested_ = false;
+  bool fullRedraw_ = false;  // the terminal's contents are unknown (resized, continued)
   Clock::time_point lastDraw_{};
   Clock::time_point lastByte_{};
   std::string input_;

@@ -89,6 +89,7 @@ DateTime Now() {
 }
 
 void Idle(double seconds) {
+  detail::ShowScreen(false);  // a frame held back by the frame rate shows during the wait
   if (!(seconds > 0)) return;
   if (C().kind == ClockKind::Virtual) {
     C().waited += seconds;

@@ -1,0 +1,35 @@
+// The whole index file in memory, for the integrity check and the listing, which look at
+// every record whatever state the file is in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "indexfile/index_layout.h"
+#include "indexfile/record_store.h"
+
+namespace indexfile::detail {
+
+struct IndexImage {
+  IndexHeader header;
+  std::int64_t records = 0;  // records in the file, a partial last one included
+  std::int64_t length = 0;   // bytes
+  int recordLength = 0;
+  std::optional<NodeLayout> layout;  // none when the key width does not fit the record length
+  std::vector<std::uint8_t> bytes;
+
+  bool HasRecord(std::int64_t r) const { return r >= 2 && r <= records; }
+  NodeView Node(std::int32_t r);  // r must be HasRecord
+};
+
+// False when a read was skipped.
+bool LoadIndexImage(RecordStore& store, IndexImage& image);
+
+// Check of the rules of the index format over the image; see CheckIndex.
+std::vector<std::string> CheckImage(IndexImage& image, std::vector<std::int32_t>* unaccounted);
+std::string DumpImage(IndexImage& image);
+
+}  // namespace indexfile::detail

@@ -1,0 +1,97 @@
+// One keyed operation: the header read, the lock around every update, and the handling of
+// a damaged index, which is reported and left untouched.
+#include "indexfile/index_operation.h"
+
+#include "indexfile/index_engine.h"
+#include "indexfile/index_keys.h"
+#include "platform/platform.h"
+
+namespace indexfile::detail {
+namespace {
+
+std::string& Damage() {
+  static std::string what;
+  return what;
+}
+
+struct Outcome {
+  std::int16_t operation;
+  std::int32_t recordNumber;
+  std::int16_t status;
+};
+
+// Runs the body on a fresh session until it completes; a damaged index goes to the error
+// trap, which may have the whole operation tried again. The arguments change only when
+// the operation completed.
+template <typename Body>
+void Attempt(RecordStore& store, bool locked, Outcome& outcome, Body body) {
+  for (;;) {
+    try {
+      Session s(store, locked);
+      s.ReadHeader();
+      Outcome result = outcome;
+      body(s, result);
+      outcome = result;
+      if (!s.Commit()) outcome.status = StatusLockAbandoned;
+      return;
+    } catch (const IndexDamaged& damage) {
+      Damage() = damage.what;
+      if (!platform::RaiseError(kIndexDamaged)) {
+        outcome.status = StatusLockAbandoned;
+        return;
+      }
+    } catch (const IndexAbandoned&) {
+      outcome.status = StatusLockAbandoned;
+      return;
+    }
+  }
+}
+
+bool HasKeys(const Session& s) { return s.header.rootNode > 0 && s.header.keyCount > 0; }
+
+void Empty(Outcome& result) {
+  result.status = StatusEmpty;
+  result.operation = 0;
+}
+
+}  // namespace
+
+const std::string& LastDamage() { return Damage(); }
+
+void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view key, std::int32_t& recordNumber,
+                  std::int16_t& status) {
+  const std::int16_t code = operation;
+  Outcome outcome{operation, recordNumber, status};
+  switch (code) {
+    case OpFind:
+      Attempt(store, false, outcome, [&](Session& s, Outcome& r) {
+        if (!HasKeys(s)) return Empty(r);
+        FindKey(s, key, r.recordNumber, r.status);
+      });
+      break;
+    case OpAdd:
+    case OpAddWithRecord:
+    case OpDelete:
+    case OpDeleteKeepRecord:
+      if (!store.Lock()) {
+        outcome.status = StatusLockAbandoned;
+        break;
+      }
+      Attempt(store, true, outcome, [&](Session& s, Outcome& r) {
+        if (code == OpAdd || code == OpAddWithRecord) {
+          return AddKey(s, FitKey(key, s.Layout().keyWidth), r.recordNumber, r.status, code);
+        }
+        if (!HasKeys(s)) return Empty(r);
+        DeleteKey(s, key, r.recordNumber, r.status, code);
+      });
+      store.Unlock();
+      break;
+    default:
+      return;
+  }
+  operation = outcome.operation;
+  recordNumber = outcome.recordNumber;
+  status = outcome.status;
+}
+
+}  // namespace indexfile::detail

@@ -1,0 +1,149 @@
+#include "indexfile/index_session.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace indexfile::detail {
+namespace {
+
+std::string Number(std::int64_t n) { return std::to_string(n); }
+
+int CountLimit(NodeKind kind) { return kind == NodeKind::FreeRecord ? FreeRecordCapacity : NodeCapacity; }
+
+const char* KindName(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::Branch: return "branch node";
+    case NodeKind::Leaf: return "leaf";
+    case NodeKind::Free: return "free node";
+    case NodeKind::FreeRecord: return "free-record node";
+  }
+  return "";
+}
+
+// Zeroes what carries no meaning for the node's kind, so written records hold only content.
+void ClearMeaninglessBytes(Node& node) {
+  NodeView& v = node.view;
+  switch (node.kind) {
+    case NodeKind::Branch:
+      v.ClearBeyondEntries(v.Count());
+      break;
+    case NodeKind::Leaf:
+      v.ClearBeyondEntries(v.Count());
+      v.ClearLinks();
+      break;
+    case NodeKind::Free: {
+      const std::int32_t next = v.NextLink();
+      v.SetCount(0);
+      v.ClearBeyondEntries(0);
+      v.ClearLinks();
+      v.SetNextLink(next);
+      break;
+    }
+    case NodeKind::FreeRecord: {
+      v.ClearBeyondReleased(v.Count());
+      v.SetNextLink(0);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void Session::ReadHeader() {
+  std::uint8_t image[kHeaderBytes];
+  if (!store_.Read(1, image)) throw IndexAbandoned{};
+  DecodeHeader(image, header);
+  const int k = header.keyLength;
+  if (k < kMinKeyLength || k > kMaxKeyLength || IndexRecordLength(k) != store_.RecordLength()) {
+    Damaged("the key width " + Number(k) + " does not fit the record length " + Number(store_.RecordLength()));
+  }
+  if (header.rootNode < 0 || header.freeNodeHead < 0 || header.freeRecordListHead < 0 ||
+      header.nextNodeNumber < 2 || header.nextRecordNumber < 1 || header.keyCount < 0) {
+    Damaged("the header holds a negative number or a next number below its start");
+  }
+  layout_.emplace(k);
+}
+
+Node* Session::Cached(std::int32_t number) {
+  for (const auto& node : nodes_) {
+    if (node->number == number) return node.get();
+  }
+  return nullptr;
+}
+
+std::int64_t Session::RecordsInFile() {
+  const std::int64_t length = store_.Length();
+  const auto l = static_cast<std::int64_t>(layout_->recordLength);
+  return (length + l - 1) / l;
+}
+
+void Session::CheckNodeNumber(std::int32_t number, const char* what) {
+  const bool outside = number < 2 || (locked_ && number >= header.nextNodeNumber);
+  if (!outside && number <= knownRecords_) return;
+  if (!outside) knownRecords_ = std::max(RecordsInFile(), knownRecords_);
+  if (outside || number > knownRecords_) {
+    Damaged(std::string(what) + " " + Number(number) + " lies outside the index file");
+  }
+}
+
+Node& Session::Read(std::int32_t number, NodeKind kind) {
+  if (Node* node = Cached(number)) {
+    if (node->kind != kind) {
+      Damaged("node " + Number(number) + " is both a " + KindName(node->kind) + " and a " + KindName(kind));
+    }
+    return *node;
+  }
+  CheckNodeNumber(number, KindName(kind));
+  auto node = std::make_unique<Node>(*layout_, number, kind);
+  if (!store_.Read(number, node->image)) throw IndexAbandoned{};
+  const int count = node->view.Count();
+  if (kind != NodeKind::Free && (count < 0 || count > CountLimit(kind))) {
+    Damaged(std::string(KindName(kind)) + " " + Number(number) + " counts " + Number(count) + " entries");
+  }
+  nodes_.push_back(std::move(node));
+  return *nodes_.back();
+}
+
+Node& Session::Follow(std::int32_t number, NodeKind kind) {
+  if (Cached(number) != nullptr) Damaged("node " + Number(number) + " is reached twice");
+  return Read(number, kind);
+}
+
+Node& Session::Fresh(std::int32_t number, NodeKind kind) {
+  if (Node* node = Cached(number)) {
+    std::fill(node->image.begin(), node->image.end(), std::uint8_t{0});
+    node->kind = kind;
+    return *node;
+  }
+  nodes_.push_back(std::make_unique<Node>(*layout_, number, kind));
+  return *nodes_.back();
+}
+
+void Session::Write(Node& node) {
+  if (!node.written) writeOrder_.push_back(&node);
+  node.written = true;
+}
+
+std::int32_t Session::TakeNextNodeNumber() {
+  const std::int32_t number = header.nextNodeNumber;
+  if (number > knownRecords_ + 1) knownRecords_ = std::max(RecordsInFile(), knownRecords_);
+  if (number == std::numeric_limits<std::int32_t>::max() || number > knownRecords_ + 1) {
+    Damaged("the next node number " + Number(number) + " lies beyond the end of the index file");
+  }
+  header.nextNodeNumber = number + 1;
+  knownRecords_ = number;  // written at the end of the operation
+  return number;
+}
+
+bool Session::Commit() {
+  for (Node* node : writeOrder_) {
+    ClearMeaninglessBytes(*node);
+    if (!store_.Write(node->number, node->image)) return false;
+  }
+  if (!headerWritten_) return true;
+  std::vector<std::uint8_t> image(layout_->recordLength);
+  EncodeHeader(header, image);
+  return store_.Write(1, image);
+}
+
+}  // namespace indexfile::detail

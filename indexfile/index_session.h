@@ -1,0 +1,85 @@
+// The working state of one index operation: the header values shared by all its steps,
+// and every node it has read or built. Nodes are read once; writes are collected and made
+// together at the end (Commit), so an operation that finds the index damaged on its way
+// stops before it has written anything.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "indexfile/index_layout.h"
+#include "indexfile/record_store.h"
+
+namespace indexfile::detail {
+
+// What an index record is, as the operation reached it.
+enum class NodeKind { Branch, Leaf, Free, FreeRecord };
+
+struct Node {
+  Node(const NodeLayout& layout, std::int32_t recordNumber, NodeKind nodeKind)
+      : number(recordNumber), kind(nodeKind), image(layout.recordLength), view(layout, image) {}
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  std::int32_t number;
+  NodeKind kind;
+  bool written = false;
+  std::vector<std::uint8_t> image;
+  NodeView view;
+};
+
+// Thrown inside the engine and caught at the public entries.
+struct IndexDamaged {
+  std::string what;
+};
+struct IndexAbandoned {};  // a read or write was skipped by the error trap
+
+class Session {
+ public:
+  // `locked`: the operation holds the whole-file lock, so header and nodes agree.
+  Session(RecordStore& store, bool locked) : store_(store), locked_(locked) {}
+
+  // Reads record 1 into the header values and sets up the node layout for its key width.
+  void ReadHeader();
+  const NodeLayout& Layout() const { return *layout_; }
+  IndexHeader header;
+
+  // A node by number as the given kind; read from the file the first time.
+  Node& Read(std::int32_t number, NodeKind kind);
+  // The same for a node reached by a link or a pointer: one already in this operation
+  // means the links run in a circle (or two pointers share a node).
+  Node& Follow(std::int32_t number, NodeKind kind);
+  // A node just allocated, as all zero bytes: stale content of a reused record never counts.
+  Node& Fresh(std::int32_t number, NodeKind kind);
+  // A node that goes on the free-node list (its content no longer counts).
+  static void Free(Node& node) { node.kind = NodeKind::Free; }
+  void Write(Node& node);
+  void WriteHeaderAtEnd() { headerWritten_ = true; }
+
+  // The next never-used index record number, checked against the file.
+  std::int32_t TakeNextNodeNumber();
+  // Checks a node number read from the index before it is followed.
+  void CheckNodeNumber(std::int32_t number, const char* what);
+  [[noreturn]] static void Damaged(std::string what) { throw IndexDamaged{std::move(what)}; }
+
+  // Makes the collected writes (nodes in the order first written, then the header).
+  // False when one of them was skipped.
+  bool Commit();
+
+ private:
+  Node* Cached(std::int32_t number);
+  std::int64_t RecordsInFile();
+
+  RecordStore& store_;
+  bool locked_;
+  std::optional<NodeLayout> layout_;
+  std::vector<std::unique_ptr<Node>> nodes_;
+  std::vector<Node*> writeOrder_;
+  bool headerWritten_ = false;
+  std::int64_t knownRecords_ = 0;
+};
+
+}  // namespace indexfile::detail

@@ -1,0 +1,85 @@
+// The indexed record-file engine of the suite: keyed tables kept as an index file (".INX")
+// beside the application's data file (".DAT"), shared by several workstations under
+// whole-file locks. The engine maps fixed-width text keys to data record numbers, hands
+// the numbers out and takes them back; it never reads or writes a data record.
+//
+// The application opens the index file on a channel with record length
+// IndexRecordLength(K) (platform::OpenFile) and passes that channel; the table's data file
+// is open on the next channel. Every operation reads the index header again, since another
+// workstation may have changed the index since the last one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace indexfile {
+
+// Operation codes of IndexOperation.
+enum : std::int16_t {
+  OpAdd = 1,               // add the key; the engine hands out the record number
+  OpFind = 2,              // look the key up
+  OpDelete = 3,            // remove the key and take its record number back for reuse
+  OpDeleteKeepRecord = 4,  // remove the key; the caller keeps the record number
+  OpAddWithRecord = 5,     // add the key with the record number the caller passes
+};
+
+// Statuses of IndexOperation and ChangeKey.
+enum : std::int16_t {
+  StatusOk = 0,
+  StatusDuplicate = 8,       // add: the record number argument holds the stored key's number
+  StatusNotFound = 9,
+  StatusEmpty = 10,          // find or delete on an index that holds no keys
+  StatusLockAbandoned = 99,  // the operator gave up waiting (or a failure was skipped)
+};
+
+inline constexpr int kMinKeyLength = 1;
+inline constexpr int kMaxKeyLength = 541;  // a record may not exceed 32767 bytes
+
+// The index file's record length for key width K.
+constexpr int IndexRecordLength(int keyLength) { return 60 * keyLength + 250; }
+
+// The eight values of the index header (record 1).
+struct IndexHeader {
+  std::int32_t rootNode = 0;
+  std::int32_t freeNodeHead = 0;
+  std::int32_t nextNodeNumber = 2;
+  std::string fileTitle;  // 28 bytes as stored
+  std::int16_t keyLength = 0;
+  std::int32_t keyCount = 0;
+  std::int32_t freeRecordListHead = 0;
+  std::int32_t nextRecordNumber = 1;
+};
+
+// Reads the header of the index open on `channel` (any record length of at least 54
+// bytes will do, so a tool can learn the key width before it opens the file properly).
+// False when the read was skipped.
+bool ReadIndexHeader(int channel, IndexHeader& header);
+
+// Creates a new, empty index for the base name (which may include a directory) with key
+// width K and removes the table's data file. Shows the two creation lines on rows 17 and
+// 18 while it works and puts the screen back afterwards. A key width outside 1 to 541 is
+// refused (error 5 to the trap in force) before anything is deleted; the result is false
+// then.
+bool CreateIndexFiles(std::string_view baseName, std::int16_t keyLength);
+
+// One keyed operation under the locking protocol. An added key is cut to K bytes and
+// blank-filled before anything else; find and delete compare the key trimmed of trailing
+// blanks as passed. Status 10 sets `operation` to 0; an unknown code changes nothing.
+// A damaged index is reported as error 63 to the library's error handling and left
+// untouched.
+void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
+                    std::int32_t& recordNumber, std::int16_t& status);
+
+// The integrity check of an index: one line per broken rule of the index format, empty
+// when the index is sound. Record numbers that are neither in use nor free are allowed
+// (a caller may hold one between the two halves of a key change); `unaccounted` receives
+// them when given.
+std::vector<std::string> CheckIndex(int channel, std::vector<std::int32_t>* unaccounted = nullptr);
+
+// A readable listing of the header, the branch chain, the leaves and both free lists
+// (UTF-8, keys between quotes).
+std::string DumpIndex(int channel);
+
+}  // namespace indexfile

@@ -1,0 +1,57 @@
+// The index file as numbered records, as the engine sees it: through a channel of the
+// platform, or in memory for tests and the fuzzer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace indexfile::detail {
+
+class RecordStore {
+ public:
+  virtual ~RecordStore() = default;
+  virtual int RecordLength() const = 0;
+  // False when the failure was skipped by the error trap in force.
+  virtual bool Read(std::int32_t record, std::span<std::uint8_t> image) = 0;
+  virtual bool Write(std::int32_t record, std::span<const std::uint8_t> image) = 0;
+  virtual std::int64_t Length() = 0;  // bytes
+  virtual bool Lock() = 0;
+  virtual bool Unlock() = 0;
+};
+
+class ChannelStore final : public RecordStore {
+ public:
+  explicit ChannelStore(int channel);
+  int RecordLength() const override { return recordLength_; }
+  bool Read(std::int32_t record, std::span<std::uint8_t> image) override;
+  bool Write(std::int32_t record, std::span<const std::uint8_t> image) override;
+  std::int64_t Length() override;
+  bool Lock() override;
+  bool Unlock() override;
+
+ private:
+  int channel_;
+  int recordLength_;
+};
+
+// A whole index file in memory; beyond its end records read as zero bytes.
+class MemoryStore final : public RecordStore {
+ public:
+  MemoryStore(int recordLength, std::vector<std::uint8_t> bytes = {})
+      : recordLength_(recordLength), bytes_(std::move(bytes)) {}
+  int RecordLength() const override { return recordLength_; }
+  bool Read(std::int32_t record, std::span<std::uint8_t> image) override;
+  bool Write(std::int32_t record, std::span<const std::uint8_t> image) override;
+  std::int64_t Length() override { return static_cast<std::int64_t>(bytes_.size()); }
+  bool Lock() override { return true; }
+  bool Unlock() override { return true; }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  int writes = 0;
+
+ private:
+  int recordLength_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace indexfile::detail

@@ -1,0 +1,74 @@
+#include "report/computation.h"
+
+#include "codec/codec.h"
+#include "platform/platform.h"
+#include "report/date_text.h"
+#include "report/employment.h"
+#include "report/record_file.h"
+
+namespace report {
+namespace {
+
+constexpr int kMessageRow = 15;
+constexpr int kMessageColumn = 30;
+
+bool IsMonth(std::int64_t month) { return month >= 1 && month <= 12; }
+
+}  // namespace
+
+void AccumulateEmployee(ReportRun& run) {
+  const RunContext& context = run.context;
+  const std::int32_t recNo = run.employeeRecNo;
+  const auto closingMonth = static_cast<int>(MonthOf(context.closingDate));
+  // A closing date without a month adds nothing; the records are still read and repaired.
+  const bool addMonths = IsMonth(closingMonth);
+
+  bool periodRead = false;
+  {
+    RecordFile system(context, kSystemFile);
+    periodRead = system.Read(1, run.system);
+  }
+  const std::string openPeriod = Get(run.system, kOpenPeriod);
+
+  {
+    RecordFile years(context, kYearFile);
+    if (years.Read(recNo, run.year)) RepairIfBlank(years, recNo, run.year);
+  }
+
+  RecordFile pays(context, kPayFile);
+  RecordFile rolls(context, kRollFile);
+  const bool payRead = pays.Read(recNo, run.pay);
+  rolls.Read(recNo, run.roll);
+
+  RecordFile groups(context, kPayGroupFile);
+  if (FindPayGroup(run, groups.Channel()) == PayGroupAnswer::NotFound) {
+    platform::Locate(kMessageRow, kMessageColumn);
+    platform::Print(codec::Tis(u8"ไม่พบรหัสกลุ่มการจ่าย"), true);
+  }
+  const int runs = RecordedRuns(run.payGroup);
+
+  for (int m = 1; addMonths && m < closingMonth; ++m) {
+    AddYearMonth(run.totals, run.year, m);
+    if (IsEmployedOn(run, WithMonth(context.closingDate, m)).employed) {
+      run.totals[m].Headcount += 1;
+    }
+  }
+
+  // A record whose read was skipped is left out: its image is zero and nothing is repaired.
+  if (periodRead) {
+    RecordFile monthRuns(context, Directory::Period, MonthRunsFileName(openPeriod),
+                         MonthRunsRecord::kLength);
+    if (monthRuns.Read(recNo, run.monthRuns)) RepairIfBlank(monthRuns, recNo, run.monthRuns);
+  } else {
+    run.monthRuns = MonthRunsRecord{};
+  }
+  if (addMonths) AddRecordedRuns(run.totals, run.monthRuns, runs, closingMonth);
+
+  if (payRead) RepairIfBlank(pays, recNo, run.pay);
+  if (addMonths) {
+    AddPayRun(run.totals, run.pay, closingMonth);
+    if (IsEmployedOn(run, context.closingDate).employed) run.totals[closingMonth].Headcount += 1;
+  }
+}
+
+}  // namespace report

@@ -1,0 +1,15 @@
+// The กท.20 computation: adds one employee's months into the monthly totals.
+#pragma once
+
+#include "report/month_totals.h"
+#include "report/report_run.h"
+
+namespace report {
+
+// The visit action of the report run. Reads the period record and the current employee's
+// year, pay, roll, pay-group and monthly runs records afresh (other workstations may change
+// them meanwhile), repairs never-written ones, and adds the months before the closing month
+// from the year record and the closing month from its pay runs and the pay record.
+void AccumulateEmployee(ReportRun& run);
+
+}  // namespace report

@@ -1,0 +1,61 @@
+#include "report/record_file.h"
+
+#include <algorithm>
+
+#include "platform/platform.h"
+
+namespace report {
+namespace {
+
+template <class R, class Reset>
+void Repair(const RecordFile& file, std::int32_t recNo, R& record, Reset reset) {
+  if (IsWritten(record.bytes)) return;
+  reset(record);
+  file.Write(recNo, record);
+}
+
+}  // namespace
+
+std::string FilePath(const RunContext& context, Directory directory, std::string_view name) {
+  const std::string& dir = directory == Directory::Master ? context.masterDir : context.dataDir;
+  return dir + std::string(name);
+}
+
+bool ReadImage(int channel, std::int32_t recNo, std::span<std::uint8_t> image) {
+  if (channel != 0 && platform::ReadRecord(channel, recNo, image)) return true;
+  std::fill(image.begin(), image.end(), std::uint8_t{0});
+  return false;
+}
+
+std::int32_t RecordCount(int channel, int recordLength) {
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(platform::FileLength(channel) / recordLength, INT32_MAX));
+}
+
+RecordFile::RecordFile(const RunContext& context, const PayrollFile& file)
+    : RecordFile(context, file.directory, file.name, file.recordLength) {}
+
+RecordFile::RecordFile(const RunContext& context, Directory directory, std::string_view name,
+                       int recordLength) {
+  const int channel = platform::FreeChannel();
+  if (platform::OpenFile(channel, FilePath(context, directory, name), recordLength)) {
+    channel_ = channel;
+  }
+}
+
+void RecordFile::Close() {
+  if (channel_ != 0) platform::CloseFile(channel_);
+  channel_ = 0;
+}
+
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, PayRecord& pay) {
+  Repair(file, recNo, pay, ResetPayRecord);
+}
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, MonthRunsRecord& runs) {
+  Repair(file, recNo, runs, [](MonthRunsRecord& r) { ResetSlotRecord(r); });
+}
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, YearRecord& year) {
+  Repair(file, recNo, year, [](YearRecord& r) { ResetSlotRecord(r); });
+}
+
+}  // namespace report

@@ -1,0 +1,58 @@
+// A payroll file opened for one step of the run on the lowest free channel, and the record
+// reads and writes that go to the error trap in force when they fail.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "report/records.h"
+#include "report/run_context.h"
+
+namespace report {
+
+// The file's DOS path: the directory text of the run context followed by the name.
+std::string FilePath(const RunContext& context, Directory directory, std::string_view name);
+
+// Reads record `recNo` of the file on `channel` (0: not open) into the image. When the
+// read was skipped, or the file is not open, the image is all zero and the answer false:
+// the record is then left out and must not be written back.
+bool ReadImage(int channel, std::int32_t recNo, std::span<std::uint8_t> image);
+// Whole records in the file on `channel`.
+std::int32_t RecordCount(int channel, int recordLength);
+
+class RecordFile {
+ public:
+  RecordFile(const RunContext& context, const PayrollFile& file);
+  RecordFile(const RunContext& context, Directory directory, std::string_view name,
+             int recordLength);
+  ~RecordFile() { Close(); }
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // 0 when the open was skipped.
+  int Channel() const { return channel_; }
+  void Close();
+
+  template <class R>
+  bool Read(std::int32_t recNo, R& record) const {
+    return ReadImage(channel_, recNo, record.bytes);
+  }
+  template <class R>
+  void Write(std::int32_t recNo, const R& record) const {
+    if (channel_ != 0) platform::WriteRecord(channel_, recNo, record.bytes);
+  }
+
+ private:
+  int channel_ = 0;
+};
+
+// The marker check: a record that was read but never written by the suite is replaced by
+// its reset image, which is written back at once to the same record number.
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, PayRecord& pay);
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, MonthRunsRecord& runs);
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, YearRecord& year);
+
+}  // namespace report

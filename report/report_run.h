@@ -1,0 +1,37 @@
+// What one report run shares between the walk, the computation and the printed page: the
+// record images, the current employee, the employee files and the monthly totals.
+#pragma once
+
+#include <cstdint>
+
+#include "report/month_totals.h"
+#include "report/records.h"
+#include "report/run_context.h"
+
+namespace report {
+
+struct ReportRun {
+  explicit ReportRun(const RunContext& runContext) : context(runContext) {}
+
+  const RunContext& context;
+
+  PersonIndexEntry indexEntry;
+  PersonRecord person;
+  SystemRecord system;
+  YearRecord year;
+  PayRecord pay;
+  RollRecord roll;
+  PayGroupRecord payGroup;
+  MonthRunsRecord monthRuns;
+
+  // The employee's record number in J!Person.DAT and in every parallel file.
+  std::int32_t employeeRecNo = 0;
+
+  // J!Person.DAT and P!InxSQL.INX, open from OpenEmployeeFiles to the end of the program.
+  int personChannel = 0;
+  int indexChannel = 0;
+
+  MonthTotals totals;
+};
+
+}  // namespace report

@@ -1,0 +1,27 @@
+// The report program's start-up values, filled once by the start-up and the open-period
+// selection before anything is shown, and read by the rest of the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace report {
+
+struct RunContext {
+  std::string masterDir = "..\\MASTER\\";
+  std::string dataDir = "..\\y2554m12\\";
+  std::string closingDate = "31-12-2553";  // DD-MM-YYYY, Buddhist era
+  std::string companyName;
+  std::int16_t language = 0;     // 0 Thai screen texts, otherwise English
+  std::int16_t displayMode = 0;  // colour handling of the colour routine
+  std::int32_t programNumber = 1050501;
+  std::string contextText;  // up to 3 characters, positions 5-7 of the context block
+  std::int16_t contextByte8 = 1;
+  std::int16_t contextByte12 = 1;
+  std::string titleLabel, contactText, helpKeyLabel, exitKeyLabel;
+};
+
+// The one run context of the program.
+RunContext& Context();
+
+}  // namespace report

@@ -1,0 +1,23 @@
+// The employee walk: every entry of the employee order file, shown on the screen with a
+// progress bar, and the employees who enter the report handed to the caller's action.
+#pragma once
+
+#include <functional>
+
+#include "report/report_run.h"
+
+namespace report {
+
+// Opens J!Person.DAT and P!InxSQL.INX in the master directory; they stay open until the
+// program closes every file.
+void OpenEmployeeFiles(ReportRun& run);
+
+// Calls `visit` for each employee of P!InxSQL.INX, in its order, who is not deleted and did
+// not leave in a year before the closing date's; the current employee and the person image
+// are set. Every entry is shown on the screen first.
+void WalkEmployees(ReportRun& run, const std::function<void()>& visit);
+
+// Draws the progress bar for entry `current` of `total` on `row`; the last entry clears it.
+void ShowProgress(int current, int total, int row);
+
+}  // namespace report

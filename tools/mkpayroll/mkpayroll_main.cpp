@@ -1,0 +1,77 @@
+// mkpayroll: writes a sample company in the suite's file layouts.
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "tools/mkpayroll/company_directories.h"
+#include "tools/mkpayroll/sample_company.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: mkpayroll DIR [--employees N] [--period MM-YYYY] [--seed S]\n";
+constexpr int kMostEmployees = 1'000'000;
+
+template <class Number>
+bool ParseNumber(std::string_view text, Number& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+int BadArguments(const std::string& message) {
+  std::fprintf(stderr, "mkpayroll: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir;
+  mkpayroll::CompanyOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--employees" && hasValue) {
+      if (!ParseNumber(argv[++i], options.employees) || options.employees < 0 ||
+          options.employees > kMostEmployees) {
+        return BadArguments("--employees takes a number from 0 to 1000000");
+      }
+    } else if (arg == "--period" && hasValue) {
+      options.period = argv[++i];
+      if (!mkpayroll::IsPeriod(options.period)) return BadArguments("--period takes MM-YYYY");
+    } else if (arg == "--seed" && hasValue) {
+      if (!ParseNumber(argv[++i], options.seed)) return BadArguments("--seed takes a number");
+    } else if (!arg.starts_with("--") && dir.empty()) {
+      dir = arg;
+    } else {
+      return BadArguments("unexpected argument " + std::string(arg));
+    }
+  }
+  if (dir.empty()) return BadArguments("no directory given");
+  if (!mkpayroll::MakeCompanyDirectories(dir, options)) return 1;
+
+  platform::Settings settings;
+  settings.console = platform::ConsoleKind::Headless;
+  if (!platform::Start(settings)) return 1;
+  int status = 0;
+  {
+    platform::TrapScope trap([&](int code) -> platform::TrapAnswer {
+      std::fprintf(stderr, "mkpayroll: writing the company under %s failed with DOS error %d\n",
+                   dir.c_str(), code);
+      platform::EndProgram(1);
+    });
+    try {
+      mkpayroll::WriteSampleCompany(dir.back() == '/' ? dir : dir + "/", options);
+    } catch (const platform::ProgramEnd& end) {
+      status = end.status;
+    }
+  }
+  platform::Stop();
+  return status;
+}

@@ -27,20 +27,15 @@ bool ReadImage(int channel, std::int32_t recNo, std::span<std::uint8_t> image) {
   return false;
 }
 
+int OpenOnFreeChannel(const RunContext& context, const PayrollFile& file) {
+  const int channel = platform::FreeChannel();
+  const std::string path = FilePath(context, file.directory, file.name);
+  return platform::OpenFile(channel, path, file.recordLength) ? channel : 0;
+}
+
 std::int32_t RecordCount(int channel, int recordLength) {
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(platform::FileLength(channel) / recordLength, INT32_MAX));
-}
-
-RecordFile::RecordFile(const RunContext& context, const PayrollFile& file)
-    : RecordFile(context, file.directory, file.name, file.recordLength) {}
-
-RecordFile::RecordFile(const RunContext& context, Directory directory, std::string_view name,
-                       int recordLength) {
-  const int channel = platform::FreeChannel();
-  if (platform::OpenFile(channel, FilePath(context, directory, name), recordLength)) {
-    channel_ = channel;
-  }
 }
 
 void RecordFile::Close() {

@@ -20,14 +20,19 @@ std::string FilePath(const RunContext& context, Directory directory, std::string
 // read was skipped, or the file is not open, the image is all zero and the answer false:
 // the record is then left out and must not be written back.
 bool ReadImage(int channel, std::int32_t recNo, std::span<std::uint8_t> image);
+// Opens the file on the lowest free channel; 0 when the open was skipped.
+int OpenOnFreeChannel(const RunContext& context, const PayrollFile& file);
+
 // Whole records in the file on `channel`.
 std::int32_t RecordCount(int channel, int recordLength);
 
 class RecordFile {
  public:
-  RecordFile(const RunContext& context, const PayrollFile& file);
+  RecordFile(const RunContext& context, const PayrollFile& file)
+      : channel_(OpenOnFreeChannel(context, file)) {}
   RecordFile(const RunContext& context, Directory directory, std::string_view name,
-             int recordLength);
+             int recordLength)
+      : RecordFile(context, PayrollFile{name, directory, recordLength}) {}
   ~RecordFile() { Close(); }
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;

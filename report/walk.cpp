@@ -48,14 +48,8 @@ void ShowEntry(int entry, const PersonRecord& person) {
 }  // namespace
 
 void OpenEmployeeFiles(ReportRun& run) {
-  for (auto [file, channel] : {std::pair{&kPersonFile, &run.personChannel},
-                               std::pair{&kPersonIndexFile, &run.indexChannel}}) {
-    const int free = platform::FreeChannel();
-    *channel = platform::OpenFile(free, FilePath(run.context, file->directory, file->name),
-                                  file->recordLength)
-                   ? free
-                   : 0;
-  }
+  run.personChannel = OpenOnFreeChannel(run.context, kPersonFile);
+  run.indexChannel = OpenOnFreeChannel(run.context, kPersonIndexFile);
 }
 
 void ShowProgress(int current, int total, int row) {

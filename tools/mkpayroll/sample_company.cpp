@@ -115,7 +115,7 @@ void SplitOpenMonth(const Employee& e, Date closing, MonthRunsRecord& runs, PayR
   const int current = e.group->recordedRuns + 1;
   PutPayAmount(pay, kWages, share(month.wages, current));
   PutPayAmount(pay, kOtherPay, share(month.otherPay, current));
-  if (current <= paidRuns) {
+  if (current <= paidRuns && month.wages > 0) {
     PutPayAmount(pay, kCeilingExtra1, e.ceilingExtra1);
     PutPayAmount(pay, kCeilingExtra2, e.ceilingExtra2);
   }

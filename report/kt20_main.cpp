@@ -1,0 +1,44 @@
+// kt20: the yearly wage statement for the Workmen's Compensation Fund (form กท.20).
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "report/startup.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: kt20\n"
+    "Prints the yearly wage statement (form \xE0\xB8\x81\xE0\xB8\x97.20) of the open payroll period.\n"
+    "Run it from the suite's working directory (the master files are in ..\\MASTER\\).\n"
+    "\n"
+    "Settings (environment variables):\n"
+    "  PAYROLL_CONSOLE      terminal | headless (default: terminal on a terminal)\n"
+    "  PAYROLL_KEYS         headless key script, e.g. \"Y\" or \"<Esc>\"\n"
+    "  PAYROLL_SCREEN_DUMP  file that receives the screen when the program ends\n"
+    "  PAYROLL_CLOCK        real | virtual (default: real on a terminal, else virtual)\n"
+    "  PAYROLL_NOW          YYYY-MM-DD hh:mm:ss, the time the clock starts at\n"
+    "  PAYROLL_LPT1         printer destination: a file, or |command (default LPT1.PRN)\n"
+    "  PAYROLL_SETUP        the set-up program started when no period is open\n"
+    "  PAYROLL_FAULTS       injected failures NAME:CODE:COUNT[:SKIP],... (for tests)\n"
+    "  ZEB                  the suite's context block\n"
+    "\n"
+    "Exit status: 0 normal end, 2 bad arguments or settings, 3 headless key script ran out.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("kt20 1.0.0");
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "kt20: takes no arguments (see kt20 --help)\n");
+    return 2;
+  }
+  return platform::RunProgram(report::RunReportProgram);
+}

@@ -1,0 +1,62 @@
+// The program's main routine: the run context, the open period, the confirmation screen.
+#include "report/startup.h"
+
+#include "codec/codec.h"
+#include "console/console.h"
+#include "platform/platform.h"
+#include "report/error_trap.h"
+#include "report/open_period.h"
+#include "report/run_context.h"
+#include "report/title_screen.h"
+#include "report/wage_report.h"
+
+namespace report {
+namespace {
+
+struct Labels {
+  const char8_t* title;
+  const char8_t* contact;
+  const char8_t* helpKey;
+  const char8_t* exitKey;
+};
+
+constexpr Labels kThaiLabels = {u8"     โปรแกรมบัญชีเงินเดือน  ", u8"โทร 02-123-4567",
+                                u8" F1 = อธิบาย ", u8" Esc = ออก "};
+constexpr Labels kEnglishLabels = {u8"[ PAYROLL  SYSTEM ]", u8"Tel 02-123-4567",
+                                   u8"F1 = HELP    ", u8"Esc = EXIT  "};
+
+constexpr char8_t kCompanyName[] = u8"บริษัท ทองไทยการค้า จำกัด";
+constexpr int kPrinterWidth = 233;
+
+}  // namespace
+
+RunContext& Context() {
+  static RunContext context;
+  return context;
+}
+
+int RunReportProgram() {
+  platform::TrapScope trap(ReportErrorTrap);
+  RetryCount() = 0;
+  platform::KitInit(1);
+
+  RunContext& rc = Context();
+  rc = RunContext{};
+  platform::SetPrinterWidth(kPrinterWidth);
+  rc.companyName = codec::Tis(kCompanyName);
+  console::SetDisplayMode(rc.displayMode);
+
+  SelectOpenPeriod();
+
+  const Labels& labels = rc.language == 0 ? kThaiLabels : kEnglishLabels;
+  rc.titleLabel = codec::Tis(labels.title);
+  rc.contactText = codec::Tis(labels.contact);
+  rc.helpKeyLabel = codec::Tis(labels.helpKey);
+  rc.exitKeyLabel = codec::Tis(labels.exitKey);
+
+  ConfirmAndPrint(rc.programNumber, PrintWageReport);
+  platform::CloseAllFiles();
+  return 0;
+}
+
+}  // namespace report

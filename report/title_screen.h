@@ -1,0 +1,16 @@
+// The program's one screen: the suite's title frame and the printer prompt.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace report {
+
+// Draws the title frame with the given screen title (TIS-620); leaves the colour 7 on 0.
+void ShowTitleScreen(const std::string& title);
+
+// Shows the screen, asks the operator to ready the printer, and runs `printReport` on Y.
+void ConfirmAndPrint(std::int32_t programNumber, const std::function<void()>& printReport);
+
+}  // namespace report

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Times a whole report run on a company of N employees from mkpayroll (default 10,000):
+# once headless (keys "Y", printer to a file) and once on a real terminal under tmux, with
+# each run's peak memory. Prints the figures; it is a benchmark, not a test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+employees=${1:-10000}
+scripts/setup.sh
+scripts/build.sh build >/dev/null
+
+work=$(mktemp -d)
+socket="kt20-bench-$$"
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+build/bin/mkpayroll "$work/company" --employees "$employees" --seed 1 >/dev/null
+cd "$work/company/PROG"
+
+now() { date +%s.%N; }
+export PAYROLL_NOW="2011-01-10 09:00:00"  # the same page head in both runs
+
+# Headless: the whole run, from start to exit.
+start=$(now)
+PAYROLL_CONSOLE=headless PAYROLL_KEYS=Y PAYROLL_LPT1="$work/headless.prn" \
+  /usr/bin/time -f "%M" -o "$work/headless.mem" "$top/build/bin/kt20"
+headless=$(echo "$(now) - $start" | bc)
+
+# Terminal: from the Y key (typed once the prompt shows) to the program's exit. The
+# virtual clock keeps the prompt's beep out of the figure, as in the headless run.
+cat >"$work/run" <<RUN
+#!/bin/sh
+cd "$work/company/PROG"
+PAYROLL_CONSOLE=terminal PAYROLL_CLOCK=virtual PAYROLL_LPT1="$work/terminal.prn" \
+  /usr/bin/time -f "%M" -o "$work/terminal.mem" "$top/build/bin/kt20"
+date +%s.%N >"$work/done"
+sleep 600
+RUN
+chmod +x "$work/run"
+LC_ALL=C.UTF-8 tm new-session -d -s bench -x 80 -y 25 "$work/run"
+until tm capture-pane -p -t bench | grep -qF "<Y/N>"; do sleep 0.05; done
+start=$(now)
+tm send-keys -t bench Y
+until [ -s "$work/done" ]; do sleep 0.01; done
+terminal=$(echo "$(cat "$work/done") - $start" | bc)
+
+cmp -s "$work/headless.prn" "$work/terminal.prn" || { echo "the two runs printed different pages"; exit 1; }
+printf 'employees            %d\n' "$employees"
+printf 'headless run         %.2f s   peak memory %d KB\n' "$headless" "$(cat "$work/headless.mem")"
+printf 'terminal run (tmux)  %.2f s   peak memory %d KB\n' "$terminal" "$(cat "$work/terminal.mem")"
+printf 'terminal / headless  %.2f\n' "$(echo "$terminal / $headless" | bc -l)"

@@ -72,6 +72,13 @@ bool CreateIndexFiles(std::string_view baseName, std::int16_t keyLength);
 void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
                     std::int32_t& recordNumber, std::int16_t& status);
 
+// Moves a record to a new key: removes the old key (keeping its record number) and adds
+// the new key with that number, each half under its own lock. The result is the status of
+// the addition, or of the removal when that failed. When the new key is taken (status 8,
+// with the record number of the stored key) the old key is put back with its number.
+void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
+               std::int16_t& status);
+
 // The integrity check of an index: one line per broken rule of the index format, empty
 // when the index is sound. Record numbers that are neither in use nor free are allowed
 // (a caller may hold one between the two halves of a key change); `unaccounted` receives

@@ -1,0 +1,133 @@
+#include "tools/inxtool/inx_commands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "codec/codec.h"
+#include "indexfile/indexfile.h"
+#include "platform/platform.h"
+
+namespace inxtool {
+namespace {
+
+constexpr int kIndexChannel = 1;
+constexpr int kHeaderProbeLength = 54;
+
+void Answer(std::int16_t status, std::int32_t recordNumber) {
+  std::printf("%d %d\n", status, recordNumber);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseNumber(std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool Table::Open(const std::string& base, std::string& error) {
+  base_ = base;
+  const std::string path = base + ".INX";
+  // The key width decides the record length, so the header is read first.
+  if (!platform::OpenFile(kIndexChannel, path, kHeaderProbeLength)) {
+    error = path + ": cannot be opened";
+    return false;
+  }
+  const bool empty = platform::FileLength(kIndexChannel) == 0;
+  indexfile::IndexHeader header;
+  const bool read = !empty && indexfile::ReadIndexHeader(kIndexChannel, header);
+  platform::CloseFile(kIndexChannel);
+  if (empty) platform::DeleteFile(path);  // opening created it
+  if (!read || header.keyLength < indexfile::kMinKeyLength || header.keyLength > indexfile::kMaxKeyLength) {
+    error = path + ": not an index file";
+    return false;
+  }
+  keyLength_ = header.keyLength;
+  if (!platform::OpenFile(kIndexChannel, path, indexfile::IndexRecordLength(keyLength_))) {
+    error = path + ": cannot be opened";
+    return false;
+  }
+  index_ = kIndexChannel;
+  return true;
+}
+
+bool Table::OpenData() {
+  if (data_ == 0 && platform::OpenFile(index_ + 1, base_ + ".DAT", 1)) data_ = index_ + 1;
+  return data_ != 0;
+}
+
+std::string Table::Key(std::string_view text) const {
+  std::string key = codec::ToTis620(text);
+  if (key.size() < static_cast<std::size_t>(keyLength_)) key.resize(static_cast<std::size_t>(keyLength_), ' ');
+  return key;
+}
+
+void Table::Keyed(std::int16_t operation, std::string_view key, std::int32_t recordNumber) const {
+  std::int16_t status = 0;
+  indexfile::IndexOperation(index_, operation, Key(key), recordNumber, status);
+  Answer(status, recordNumber);
+}
+
+void Table::Change(std::string_view oldKey, std::string_view newKey) const {
+  std::int16_t status = 0;
+  std::int32_t recordNumber = 0;
+  indexfile::ChangeKey(index_, Key(oldKey), Key(newKey), recordNumber, status);
+  Answer(status, recordNumber);
+}
+
+bool Table::Check() const {
+  const auto problems = indexfile::CheckIndex(index_);
+  if (problems.empty()) std::puts("ok");
+  for (const auto& line : problems) std::puts(line.c_str());
+  std::fflush(stdout);
+  return problems.empty();
+}
+
+void Table::Dump() const {
+  std::fputs(indexfile::DumpIndex(index_).c_str(), stdout);
+  std::fflush(stdout);
+}
+
+int RunBatch(Table& table) {
+  int result = 0;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::string_view text(line);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    const std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    const std::size_t tab = rest.find('\t');
+    const std::size_t gap = rest.find(' ');
+    bool ok = true;
+    if (word == "add") {
+      table.Keyed(indexfile::OpAdd, rest);
+    } else if (word == "find") {
+      table.Keyed(indexfile::OpFind, rest);
+    } else if (word == "delete") {
+      table.Keyed(indexfile::OpDelete, rest);
+    } else if (word == "keep") {
+      table.Keyed(indexfile::OpDeleteKeepRecord, rest);
+    } else if (word == "addrec" && gap != std::string_view::npos && ParseNumber(rest.substr(0, gap))) {
+      table.Keyed(indexfile::OpAddWithRecord, rest.substr(gap + 1), *ParseNumber(rest.substr(0, gap)));
+    } else if (word == "change" && tab != std::string_view::npos) {
+      table.Change(rest.substr(0, tab), rest.substr(tab + 1));
+    } else if (text == "check") {
+      if (!table.Check()) result = 1;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "inxtool: batch line not understood: %.*s\n", static_cast<int>(text.size()), text.data());
+      result = 2;
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace inxtool

@@ -1,0 +1,85 @@
+// inxtool: the indexed record-file engine from the command line, for tests and for the
+// suite programmer who wants to look into a table.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "indexfile/indexfile.h"
+#include "platform/platform.h"
+#include "tools/inxtool/inx_commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: inxtool create BASE K | add BASE KEY [RECNO] | find BASE KEY | delete [--keep] BASE KEY |\n"
+    "       change BASE OLD NEW | check BASE | dump BASE | batch BASE\n";
+
+struct Command {
+  const char* name;
+  std::size_t arguments;  // after BASE
+  bool keep;              // delete --keep
+};
+
+constexpr Command kCommands[] = {
+    {"create", 1, false}, {"add", 1, false},  {"add", 2, false},   {"find", 1, false},
+    {"delete", 1, false}, {"delete", 1, true}, {"change", 2, false}, {"check", 0, false},
+    {"dump", 0, false},   {"batch", 0, false},
+};
+
+int BadArguments(const std::string& message) {
+  std::fprintf(stderr, "inxtool: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+int Run(const Command& command, const std::string& base, const std::vector<std::string>& args) {
+  const std::string name = command.name;
+  if (name == "create") {
+    const auto k = inxtool::ParseNumber(args[0]);
+    if (!k || *k < indexfile::kMinKeyLength || *k > indexfile::kMaxKeyLength) {
+      return BadArguments("the key width must be a number from 1 to 541");
+    }
+    return indexfile::CreateIndexFiles(base, static_cast<std::int16_t>(*k)) ? 0 : 1;
+  }
+  std::optional<std::int32_t> recordNumber;
+  if (name == "add" && args.size() == 2 && !(recordNumber = inxtool::ParseNumber(args[1]))) {
+    return BadArguments("RECNO must be a number");
+  }
+  inxtool::Table table;
+  std::string error;
+  if (!table.Open(base, error)) return BadArguments(error);
+  if (name == "add") {
+    table.Keyed(recordNumber ? indexfile::OpAddWithRecord : indexfile::OpAdd, args[0], recordNumber.value_or(0));
+  } else if (name == "find") {
+    table.Keyed(indexfile::OpFind, args[0]);
+  } else if (name == "delete") {
+    table.Keyed(command.keep ? indexfile::OpDeleteKeepRecord : indexfile::OpDelete, args[0]);
+  } else if (name == "change") {
+    table.Change(args[0], args[1]);
+  } else if (name == "check") {
+    return table.Check() ? 0 : 1;
+  } else if (name == "dump") {
+    table.Dump();
+  } else {
+    return inxtool::RunBatch(table);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.empty()) return BadArguments("no command");
+  const bool keep = words.size() >= 2 && words[0] == "delete" && words[1] == "--keep";
+  if (keep) words.erase(words.begin() + 1);
+  const Command* command = nullptr;
+  for (const auto& c : kCommands) {
+    if (words[0] == c.name && c.keep == keep && words.size() == c.arguments + 2) command = &c;
+  }
+  if (command == nullptr) return BadArguments("bad arguments for \"" + words[0] + "\"");
+  const std::string base = words[1];
+  const std::vector<std::string> args(words.begin() + 2, words.end());
+  // A command-line tool: the screen stays in memory unless a console is asked for.
+  if (!platform::GetEnv("PAYROLL_CONSOLE")) platform::SetEnv("PAYROLL_CONSOLE", "headless");
+  return platform::RunProgram([&] { return Run(*command, base, args); });
+}

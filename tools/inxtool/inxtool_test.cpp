@@ -1,0 +1,143 @@
+// inxtool as a program: its commands, answers and exit statuses.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  int status;
+};
+
+class Inxtool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("PAYROLL_BIN");
+    ASSERT_NE(bin, nullptr);
+    tool_ = std::string(bin) + "/inxtool";
+    dir_ = fs::temp_directory_path() /
+           ("inxtool-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs inxtool with the arguments (a shell word list) and optional standard input.
+  Outcome Run(const std::string& arguments, const std::string& input = "") {
+    const fs::path in = dir_ / "stdin.txt";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command = "cd '" + dir_.string() + "' && '" + tool_ + "' " + arguments + " < stdin.txt 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    Outcome outcome{"", -1};
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return outcome;
+  }
+
+  std::string tool_;
+  fs::path dir_;
+};
+
+TEST_F(Inxtool, SingleCommandsAnswerStatusAndRecordNumber) {
+  struct Case {
+    std::string arguments;
+    std::string out;
+    int status;
+  } cases[] = {
+      {"create T 8", "", 0},
+      {"add T APPLE", "0 1\n", 0},
+      {"add T APPLE", "8 1\n", 0},
+      {"add T 'PEAR  '", "0 2\n", 0},
+      {"delete --keep T PEAR", "0 2\n", 0},
+      {"add T MANGO 2", "0 2\n", 0},
+      {"find T APPLE", "0 1\n", 0},
+      {"find T 'APPLE   '", "0 1\n", 0},
+      {"find T KIWI", "9 0\n", 0},
+      {"find T APPLEPIE1", "9 0\n", 0},  // longer than the key width
+      {"add T \xE0\xB8\x81\xE0\xB8\xB2", "0 3\n", 0},  // Thai, converted to TIS-620
+      {"find T \xE0\xB8\x81\xE0\xB8\xB2", "0 3\n", 0},
+      {"add T PLUM", "0 4\n", 0},
+      {"delete T PLUM", "0 4\n", 0},
+      {"add T FIG", "0 4\n", 0},
+      {"change T APPLE APRICOT", "0 1\n", 0},
+      {"change T APRICOT MANGO", "8 2\n", 0},
+      {"find T APRICOT", "0 1\n", 0},
+      {"change T NONE OTHER", "9 0\n", 0},
+      {"check T", "ok\n", 0},
+      {"delete T APRICOT", "0 1\n", 0},
+      {"delete T MANGO", "0 2\n", 0},
+      {"delete T FIG", "0 4\n", 0},
+      {"delete T \xE0\xB8\x81\xE0\xB8\xB2", "0 3\n", 0},
+      {"find T APPLE", "10 0\n", 0},
+      {"delete T APPLE", "10 0\n", 0},
+      {"check T", "ok\n", 0},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.arguments);
+    EXPECT_EQ(o.out, c.out) << c.arguments;
+    EXPECT_EQ(o.status, c.status) << c.arguments;
+  }
+}
+
+TEST_F(Inxtool, BadArgumentsExitWithTwo) {
+  ASSERT_EQ(Run("create T 6").status, 0);
+  for (const char* arguments : {"", "create T", "create T 0", "create T 542", "create T x", "add T", "add T K 1x",
+                                "find", "delete --keep T", "frobnicate T", "find MISSING K", "check T extra"}) {
+    EXPECT_EQ(Run(arguments).status, 2) << arguments;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "MISSING.INX"));
+}
+
+TEST_F(Inxtool, BatchAnswersEachLineAsItsCommandWould) {
+  ASSERT_EQ(Run("create T 8").status, 0);
+  const Outcome o = Run("batch T",
+                        "add ONE\r\n"
+                        "add  TWO\n"
+                        "addrec 77 THREE\n"
+                        "find  TWO\n"
+                        "find TWO\n"
+                        "change ONE\tUNO\n"
+                        "keep THREE\n"
+                        "delete UNO\n"
+                        "add\n"
+                        "check\n");
+  EXPECT_EQ(o.out, "0 1\n0 2\n0 77\n0 2\n9 0\n0 1\n0 77\n0 1\n0 1\nok\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(Run("batch T", "find  TWO\nnonsense\nfind  TWO\n").out, "0 2\n");
+  EXPECT_EQ(Run("batch T", "nonsense\n").status, 2);
+}
+
+TEST_F(Inxtool, CheckNamesEveryBrokenRuleAndDumpStillLists) {
+  ASSERT_EQ(Run("create T 4").status, 0);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Run("add T K" + std::to_string(i)).status, 0);
+  {
+    // The key count in the header (bytes 42..45) and the first key of the leaf (record 2).
+    std::fstream file(dir_ / "T.INX", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(42);
+    file.put(9);
+    file.seekp(490 + 2);
+    file.write("ZZZZ", 4);
+  }
+  const Outcome check = Run("check T");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("invariant 1: "), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("invariant 4: "), std::string::npos) << check.out;
+  EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 2) << check.out;
+  const Outcome dump = Run("dump T");
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_NE(dump.out.find("\"ZZZZ\" -> record 1"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("key count           9"), std::string::npos) << dump.out;
+}
+
+}  // namespace

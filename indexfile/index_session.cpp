@@ -78,12 +78,17 @@ std::int64_t Session::RecordsInFile() {
 }
 
 void Session::CheckNodeNumber(std::int32_t number, const char* what) {
-  const bool outside = number < 2 || (locked_ && number >= header.nextNodeNumber);
-  if (!outside && number <= knownRecords_) return;
-  if (!outside) knownRecords_ = std::max(RecordsInFile(), knownRecords_);
-  if (outside || number > knownRecords_) {
-    Damaged(std::string(what) + " " + Number(number) + " lies outside the index file");
+  if (number < 2 || (locked_ && number >= header.nextNodeNumber)) {
+    Damaged(std::string(what) + " " + Number(number) + " lies outside the index");
   }
+}
+
+// A record beyond the end of the file reads as zero bytes; whatever reads as an empty node
+// is therefore checked against the file's length (which costs a call, so only then).
+void Session::ConfirmInFile(std::int32_t number, const char* what) {
+  if (number <= knownRecords_) return;
+  knownRecords_ = std::max(RecordsInFile(), knownRecords_);
+  if (number > knownRecords_) Damaged(std::string(what) + " " + Number(number) + " lies beyond the end of the index file");
 }
 
 Node& Session::Read(std::int32_t number, NodeKind kind) {
@@ -100,6 +105,7 @@ Node& Session::Read(std::int32_t number, NodeKind kind) {
   if (kind != NodeKind::Free && (count < 0 || count > CountLimit(kind))) {
     Damaged(std::string(KindName(kind)) + " " + Number(number) + " counts " + Number(count) + " entries");
   }
+  if (count == 0 || kind == NodeKind::Free) ConfirmInFile(number, KindName(kind));
   nodes_.push_back(std::move(node));
   return *nodes_.back();
 }
@@ -131,7 +137,7 @@ std::int32_t Session::TakeNextNodeNumber() {
     Damaged("the next node number " + Number(number) + " lies beyond the end of the index file");
   }
   header.nextNodeNumber = number + 1;
-  knownRecords_ = number;  // written at the end of the operation
+  knownRecords_ = std::max<std::int64_t>(knownRecords_, number);  // written at the end of the operation
   return number;
 }
 

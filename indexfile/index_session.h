@@ -71,6 +71,7 @@ class Session {
 
  private:
   Node* Cached(std::int32_t number);
+  void ConfirmInFile(std::int32_t number, const char* what);
   std::int64_t RecordsInFile();
 
   RecordStore& store_;

@@ -15,6 +15,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/internal.h"
 
@@ -220,6 +222,39 @@ bool DeleteFile(std::string_view dosPath) {
     const auto resolved = ResolvePath(path);
     if (!resolved) return kPathNotFound;
     if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
+    return 0;
+  });
+}
+
+bool MakeDirectory(std::string_view dosPath) {
+  const std::string path(dosPath);
+  return Guarded([&]() -> int {
+    std::string linuxPath = path;
+    for (char& c : linuxPath) {
+      if (c == '\\') c = '/';
+    }
+    // Each existing component keeps its stored name; the missing ones are made as written.
+    std::string made;
+    std::size_t start = 0;
+    if (!linuxPath.empty() && linuxPath[0] == '/') {
+      made = "/";
+      start = 1;
+    }
+    while (start <= linuxPath.size()) {
+      std::size_t end = linuxPath.find('/', start);
+      if (end == std::string::npos) end = linuxPath.size();
+      if (end > start) {
+        const std::string next = made + (made.empty() || made.back() == '/' ? "" : "/") +
+                                 linuxPath.substr(start, end - start);
+        const auto resolved = ResolvePath(next);
+        if (!resolved) return kPathNotFound;
+        std::error_code ec;
+        std::filesystem::create_directory(*resolved, ec);
+        if (ec) return DosErrorFromErrno(ec.value(), true);
+        made = *resolved;
+      }
+      start = end + 1;
+    }
     return 0;
   });
 }

@@ -66,6 +66,19 @@ TEST_F(DosFiles, PathsMatchExactlyFirstThenWithoutRegardToCase) {
   }
 }
 
+TEST_F(DosFiles, DirectoriesAreMadeUnderTheNamesTheyAlreadyHave) {
+  ASSERT_TRUE(platform::MakeDirectory("..\\master\\Y2554M12\\"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "MASTER" / "Y2554M12"));
+  EXPECT_FALSE(fs::exists(dir_ / "master"));
+  EXPECT_TRUE(platform::MakeDirectory("..\\MASTER\\y2554m12"));  // already there
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\Y2554M12\\A.DAT", 4));
+  std::ofstream(dir_ / "MASTER" / "FILE") << "x";
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  EXPECT_FALSE(platform::MakeDirectory("..\\MASTER\\FILE\\SUB"));
+  EXPECT_EQ(trap.codes.size(), 1u);
+}
+
 TEST_F(DosFiles, RecordsReadAndWriteByNumberAndBeyondTheEndAreZero) {
   ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\T.DAT", 4));
   const std::array<std::uint8_t, 4> rec{'a', 'b', 'c', 'd'};

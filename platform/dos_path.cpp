@@ -45,6 +45,13 @@ std::string Join(const std::string& directory, const std::string& name) {
 }  // namespace
 
 std::optional<std::string> ResolvePath(std::string_view dosPath) {
+  // Most names are stored as the program writes them: one look settles those.
+  std::string direct(dosPath);
+  for (char& c : direct) {
+    if (c == '\\') c = '/';
+  }
+  if (!direct.empty() && direct.back() != '/' && Exists(direct)) return direct;
+
   std::vector<std::string> parts;
   std::string current;
   for (const char c : dosPath) {

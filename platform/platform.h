@@ -147,6 +147,8 @@ void CloseFile(int channel);
 void CloseAllFiles();
 // Deletes a file (a missing file is error 53).
 bool DeleteFile(std::string_view dosPath);
+// Makes a directory and the missing ones above it (MKDIR); an existing one is fine.
+bool MakeDirectory(std::string_view dosPath);
 
 // ---------------------------------------------------------------- text screen
 

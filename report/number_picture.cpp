@@ -14,10 +14,12 @@ std::string FormatPicture(double value, std::string_view picture) {
   std::snprintf(digits, sizeof digits, "%.*f", decimals, std::fabs(value));
   std::string text(digits);
   const std::size_t dot = text.find('.');
-  std::string whole = text.substr(0, dot);
+  const std::string digitsOfWhole = text.substr(0, dot);
   const std::string fraction = dot == std::string::npos ? "" : text.substr(dot);
-  if (commas) {
-    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
+  std::string whole;
+  for (std::size_t i = 0; i < digitsOfWhole.size(); ++i) {
+    if (commas && i > 0 && (digitsOfWhole.size() - i) % 3 == 0) whole += ',';
+    whole += digitsOfWhole[i];
   }
   // A value that rounds to zero prints without a sign.
   const bool negative = value < 0 && text.find_first_not_of("0.") != std::string::npos;

@@ -1,5 +1,4 @@
-// Makes the directories of a sample company. The platform has no call that makes a
-// directory, so the tool makes them itself.
+// Makes the directories of a sample company; failures go to the trap in force.
 #pragma once
 
 #include <string>
@@ -8,7 +7,7 @@
 
 namespace mkpayroll {
 
-// False, with a message on standard error, when a directory cannot be made.
+// False when a directory could not be made and the trap answered skip.
 bool MakeCompanyDirectories(const std::string& dir, const CompanyOptions& options);
 
 }  // namespace mkpayroll

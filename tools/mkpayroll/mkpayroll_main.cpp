@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
     }
   }
   if (dir.empty()) return BadArguments("no directory given");
-  if (!mkpayroll::MakeCompanyDirectories(dir, options)) return 1;
 
   platform::Settings settings;
   settings.console = platform::ConsoleKind::Headless;
@@ -67,6 +66,7 @@ int main(int argc, char** argv) {
       platform::EndProgram(1);
     });
     try {
+      mkpayroll::MakeCompanyDirectories(dir, options);
       mkpayroll::WriteSampleCompany(dir.back() == '/' ? dir : dir + "/", options);
     } catch (const platform::ProgramEnd& end) {
       status = end.status;

@@ -310,6 +310,15 @@ TEST_F(Kt20HandOver, NoOpenPeriodLeavesTheMarkerAndStartsTheSetUpProgram) {
   }
 }
 
+TEST_F(Kt20HandOver, GivingUpOnThePeriodFileEndsWithoutHandingOver) {
+  OpenPeriod("       ");
+  const Outcome out = Run("<Esc>", {{"PAYROLL_SETUP", SetUpProgram()},
+                                    {"PAYROLL_FAULTS", "P!System.SYS:70:5:1"}});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_FALSE(fs::exists(root_ / "MASTER" / "P!.DAT"));
+  EXPECT_FALSE(fs::exists(root_ / "zeb.out"));
+}
+
 TEST_F(Kt20HandOver, ASetUpProgramThatCannotStartIsFileNotFound) {
   OpenPeriod("       ");
   const Outcome out = Run("R", {{"PAYROLL_SETUP", (root_ / "missing").string()}});

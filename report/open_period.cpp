@@ -49,7 +49,9 @@ void SelectOpenPeriod() {
   RunContext& rc = Context();
   RecordFile systemFile(rc, kSystemFile);
   SystemRecord system;
-  systemFile.Read(1, system);
+  // When the operator gave up reading the period, nothing is known about it: the program
+  // ends rather than hand over, which would write the marker and start the set-up program.
+  if (systemFile.Channel() == 0 || !systemFile.Read(1, system)) platform::EndProgram(0);
   const std::string period = Get(system, kOpenPeriod);
 
   // An open period always decides the directory and the closing date, whatever period

@@ -150,7 +150,12 @@ bool IsOpen(int channel) {
 
 int RecordLength(int channel) { return IsOpen(channel) ? Channels()[channel].recordLength : 0; }
 
-bool ReadRecord(int channel, std::int32_t recordNumber, std::span<std::uint8_t> image) {
+namespace {
+
+// One record read or write: the checks, the injected fault, then the access under the
+// region lock the sharing rule asks for.
+template <typename Bytes, typename Access>
+bool RecordAccess(int channel, std::int32_t recordNumber, Bytes image, short lockType, Access access) {
   return Guarded([&]() -> int {
     int error = 0;
     Channel* ch = Usable(channel, recordNumber, error);
@@ -158,22 +163,19 @@ bool ReadRecord(int channel, std::int32_t recordNumber, std::span<std::uint8_t> 
     if (image.size() > static_cast<std::size_t>(ch->recordLength)) return kIllegalFunctionCall;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
     const off_t offset = static_cast<off_t>(recordNumber - 1) * ch->recordLength;
-    return UnderRegionLock(*ch, F_RDLCK, offset, ch->recordLength,
-                           [&] { return ReadAt(ch->fd, image, offset); });
+    return UnderRegionLock(*ch, lockType, offset, ch->recordLength,
+                           [&] { return access(ch->fd, image, offset); });
   });
 }
 
+}  // namespace
+
+bool ReadRecord(int channel, std::int32_t recordNumber, std::span<std::uint8_t> image) {
+  return RecordAccess(channel, recordNumber, image, F_RDLCK, ReadAt);
+}
+
 bool WriteRecord(int channel, std::int32_t recordNumber, std::span<const std::uint8_t> image) {
-  return Guarded([&]() -> int {
-    int error = 0;
-    Channel* ch = Usable(channel, recordNumber, error);
-    if (ch == nullptr) return error;
-    if (image.size() > static_cast<std::size_t>(ch->recordLength)) return kIllegalFunctionCall;
-    if (const int fault = detail::InjectedFault(ch->name)) return fault;
-    const off_t offset = static_cast<off_t>(recordNumber - 1) * ch->recordLength;
-    return UnderRegionLock(*ch, F_WRLCK, offset, ch->recordLength,
-                           [&] { return WriteAt(ch->fd, image, offset); });
-  });
+  return RecordAccess(channel, recordNumber, image, F_WRLCK, WriteAt);
 }
 
 std::int64_t FileLength(int channel) {
@@ -182,29 +184,25 @@ std::int64_t FileLength(int channel) {
   return ::fstat(Channels()[channel].fd, &st) == 0 ? st.st_size : 0;
 }
 
-bool LockFile(int channel) {
+namespace {
+
+// Takes or releases this channel's whole-file lock.
+bool SetWholeFileLock(int channel, bool lock) {
   return Guarded([&]() -> int {
     int error = 0;
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
-    if (const int lockError = SetLock(ch->fd, F_WRLCK, 0, 0)) return lockError;
-    ch->wholeFileLocked = true;
+    if (const int lockError = SetLock(ch->fd, lock ? F_WRLCK : F_UNLCK, 0, 0)) return lockError;
+    ch->wholeFileLocked = lock;
     return 0;
   });
 }
 
-bool UnlockFile(int channel) {
-  return Guarded([&]() -> int {
-    int error = 0;
-    Channel* ch = Usable(channel, 1, error);
-    if (ch == nullptr) return error;
-    if (const int fault = detail::InjectedFault(ch->name)) return fault;
-    if (const int lockError = SetLock(ch->fd, F_UNLCK, 0, 0)) return lockError;
-    ch->wholeFileLocked = false;
-    return 0;
-  });
-}
+}  // namespace
+
+bool LockFile(int channel) { return SetWholeFileLock(channel, true); }
+bool UnlockFile(int channel) { return SetWholeFileLock(channel, false); }
 
 void CloseFile(int channel) {
   if (!IsOpen(channel)) return;

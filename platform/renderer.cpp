@@ -4,6 +4,8 @@
 // explicit cursor moves wherever a terminal might disagree about a character's width.
 #include "platform/renderer.h"
 
+#include "platform/charmap.h"
+
 #include <thai/thctype.h>
 
 #include <algorithm>
@@ -72,19 +74,6 @@ Layout Lay(const Frame& frame) {
     }
   }
   return layout;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 void AppendMove(std::string& out, int row, int column) {

@@ -2,6 +2,8 @@
 // compared cell by cell with the screen they came from.
 #include "platform/renderer.h"
 
+#include "platform/charmap.h"
+
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -41,17 +43,7 @@ class Terminal {
     VTermScreenCell cell = Cell(row, column);
     std::string out;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-      char32_t c = cell.chars[i];
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
+      platform::detail::AppendUtf8(out, cell.chars[i]);
     }
     return out.empty() ? " " : out;
   }

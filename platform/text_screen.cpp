@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/charmap.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -61,19 +62,6 @@ void NewLine() {
     ++s.row;
   } else {
     ScrollRect(6, 1, 0, 0, kRows - 1, kCols - 1, CurrentAttribute());
-  }
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 
@@ -152,7 +140,7 @@ std::string ScreenDumpText() {
   const std::uint8_t* mem = Visible();
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) AppendUtf8(out, ScreenCharacter(mem[CellOffset(r, c)]));
+    for (int c = 1; c <= kCols; ++c) detail::AppendUtf8(out, ScreenCharacter(mem[CellOffset(r, c)]));
     out += '\n';
   }
   out += '\n';

@@ -4,30 +4,8 @@
 set -eu
 kt20=$1
 mkpayroll=$2
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
-
-work=$(mktemp -d)
-socket="kt20-test-$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-screen() { tm capture-pane -p -t kt20; }
-expect() {
-  tries=0
-  while ! screen | grep -qF -- "$1"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 300 ]; then
-      echo "the screen never showed: $1"
-      screen
-      exit 1
-    fi
-    sleep 0.1
-  done
-}
+session=kt20
+. "$(dirname "$0")/../scripts/tmux_session.sh"
 
 "$mkpayroll" "$work/company" --employees 60 --seed 7 >/dev/null
 cat >"$work/run" <<RUN
@@ -45,16 +23,7 @@ expect "เครื่องพิมพ์พร้อมแล้วให้
 expect "..\\Y2554M12\\"
 expect "F1 = อธิบาย"
 tm send-keys -t kt20 Y
-tries=0
-while [ ! -s "$work/status" ]; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 600 ]; then
-    echo "kt20 did not finish after Y"
-    screen
-    exit 1
-  fi
-  sleep 0.1
-done
+await_file "$work/status" "kt20 did not finish after Y"
 status=$(cat "$work/status")
 [ "$status" = 0 ] || { echo "kt20 ended with status $status"; exit 1; }
 

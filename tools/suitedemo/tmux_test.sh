@@ -4,34 +4,8 @@
 # the keys arrived as.
 set -eu
 demo=$1
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
-
-work=$(mktemp -d)
-socket="suitedemo-test-$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-screen() { tm capture-pane -p -t demo; }
-
-# Waits (up to 30 s) until the screen shows the text (a grep option may come first).
-expect() {
-  mode=-F
-  case $1 in -*) mode=$1; shift ;; esac
-  tries=0
-  while ! screen | grep -q "$mode" -- "$1"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 300 ]; then
-      echo "the screen never showed: $1"
-      screen
-      exit 1
-    fi
-    sleep 0.1
-  done
-}
+session=demo
+. "$(dirname "$0")/../../scripts/tmux_session.sh"
 
 cat >"$work/run" <<RUN
 #!/bin/sh
@@ -88,16 +62,7 @@ expect -E "key $n: 232\$"
 tm send-keys -t demo Escape
 expect -E "key $((n + 1)): 27\$"
 tm send-keys -t demo Escape
-tries=0
-while [ ! -s "$work/status" ]; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 300 ]; then
-    echo "Esc twice did not end the demo"
-    screen
-    exit 1
-  fi
-  sleep 0.1
-done
+await_file "$work/status" "Esc twice did not end the demo"
 status=$(cat "$work/status")
 if [ "$status" != 0 ]; then
   echo "suitedemo ended with status $status"

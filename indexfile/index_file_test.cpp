@@ -1,7 +1,5 @@
 // The engine on real files through the platform's channels: creation, the operations,
 // and what another workstation's lock does to them.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,49 +7,14 @@
 
 #include "codec/codec.h"
 #include "indexfile/indexfile.h"
+#include "indexfile/index_file_fixture.h"
 #include "platform/platform.h"
-
-namespace fs = std::filesystem;
 
 namespace indexfile {
 namespace {
 
-class IndexFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("indexfile-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    platform::Settings s;
-    s.console = platform::ConsoleKind::Headless;
-    s.clock = platform::ClockKind::Virtual;
-    ASSERT_TRUE(platform::Start(s));
-  }
-  void TearDown() override {
-    platform::Stop();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
-  static void Open(int channel, const std::string& base, int k) {
-    ASSERT_TRUE(platform::OpenFile(channel, base + ".INX", IndexRecordLength(k)));
-  }
-
-  struct Result {
-    std::int16_t status;
-    std::int32_t recordNumber;
-  };
-  static Result Run(int channel, std::int16_t operation, std::string_view key, std::int32_t recordNumber = 0) {
-    Result r{-1, recordNumber};
-    IndexOperation(channel, operation, key, r.recordNumber, r.status);
-    return r;
-  }
-
-  fs::path dir_, old_;
-};
+using testing::IndexFiles;
+namespace fs = std::filesystem;
 
 TEST_F(IndexFiles, CreationWritesAFreshHeaderRemovesTheDataFileAndRestoresTheScreen) {
   std::ofstream("ORDERS.DAT") << "old data";
@@ -59,10 +22,10 @@ TEST_F(IndexFiles, CreationWritesAFreshHeaderRemovesTheDataFileAndRestoresTheScr
   platform::Locate(17, 1);
   platform::Print(std::string(80, 'x'));
   platform::Print(std::string(80, 'y'));
-  const std::string before(reinterpret_cast<const char*>(platform::TextMemory(false)), platform::kTextMemorySize);
+  const std::string before = Screen();
 
   ASSERT_TRUE(CreateIndexFiles("ORDERS", 10));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(platform::TextMemory(false)), platform::kTextMemorySize), before);
+  EXPECT_EQ(Screen(), before);
   EXPECT_FALSE(fs::exists("ORDERS.DAT"));
   ASSERT_EQ(fs::file_size("ORDERS.INX"), 850u);
 
@@ -118,33 +81,6 @@ TEST_F(IndexFiles, OperationsOnAChannel) {
   const std::string dump = DumpIndex(3);
   EXPECT_NE(dump.find("key count           200"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"K0001\" -> record 100"), std::string::npos) << dump;
-}
-
-// Another workstation holding the whole-file lock: every operation meets error 70, and
-// giving up leaves the index as it was.
-TEST_F(IndexFiles, AnotherWorkstationsLockStopsEveryOperation) {
-  ASSERT_TRUE(CreateIndexFiles("T", 8));
-  Open(1, "T", 8);
-  ASSERT_EQ(Run(1, OpAdd, "FIRST").status, StatusOk);
-  Open(2, "T", 8);
-  ASSERT_TRUE(platform::LockFile(2));
-  std::vector<int> codes;
-  platform::TrapScope trap([&](int code) {
-    codes.push_back(code);
-    return platform::TrapAnswer::Skip;
-  });
-  for (const std::int16_t code : {OpAdd, OpFind, OpDelete, OpDeleteKeepRecord, OpAddWithRecord}) {
-    codes.clear();
-    const auto r = Run(1, code, "FIRST", 7);
-    EXPECT_EQ(r.status, StatusLockAbandoned) << code;
-    EXPECT_EQ(r.recordNumber, 7) << code;
-    EXPECT_EQ(codes, std::vector<int>{70}) << code;
-  }
-  ASSERT_TRUE(platform::UnlockFile(2));
-  EXPECT_EQ(Run(1, OpFind, "FIRST").recordNumber, 1);
-  IndexHeader h;
-  ASSERT_TRUE(ReadIndexHeader(1, h));
-  EXPECT_EQ(h.keyCount, 1);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ bool ReadIndexHeader(int channel, IndexHeader& header) {
 
 void IndexOperation(int channel, std::int16_t& operation, std::string_view key, std::int32_t& recordNumber,
                     std::int16_t& status) {
+  LockRetryCount() = 0;
+  platform::TrapScope trap(LibraryErrorHandler);
   detail::ChannelStore store(channel);
   detail::RunOperation(store, operation, key, recordNumber, status);
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace indexfile {
 
 // Operation codes of IndexOperation.
@@ -64,10 +66,26 @@ bool ReadIndexHeader(int channel, IndexHeader& header);
 // then.
 bool CreateIndexFiles(std::string_view baseName, std::int16_t keyLength);
 
+// The number of lock conflicts met since the current operation began, or 99 once the
+// operator chose to give up; shared by all operations of the library.
+float& LockRetryCount();
+
+// The library's error trap (install it with platform::TrapScope): error 70, a region
+// locked by another workstation, shows " Please Wait ! " and retries, and after six
+// attempts in a row asks for R (retry) or Esc (give up: LockRetryCount becomes 99 and the
+// failing step is skipped). Any other error shows its number and asks for R (retry) or
+// Esc (the program ends).
+platform::TrapAnswer LibraryErrorHandler(int error);
+
+// Flashes "  Repeat   " (kind 1, a duplicate key) or " Not-Found " (kind 2) at the place
+// for the length of the alert and leaves the screen as it was; kind 0 does nothing, any
+// other kind only sounds the alert.
+void FlashStatus(std::int16_t row, std::int16_t column, float kind);
+
 // One keyed operation under the locking protocol. An added key is cut to K bytes and
 // blank-filled before anything else; find and delete compare the key trimmed of trailing
 // blanks as passed. Status 10 sets `operation` to 0; an unknown code changes nothing.
-// A damaged index is reported as error 63 to the library's error handling and left
+// Failures go to the LibraryErrorHandler; a damaged index is reported as error 63 and left
 // untouched.
 void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
                     std::int32_t& recordNumber, std::int16_t& status);

@@ -3,6 +3,7 @@
 // whole-file lock for every operation that writes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -38,5 +39,15 @@ void InsertIntoLeaf(Session& s, std::string_view key, const LeafPlace& place, st
 
 void DeleteKey(Session& s, std::string_view key, std::int32_t& recordNumber, std::int16_t& status,
                std::int16_t operation);
+
+// The position of a range scan between calls and the record numbers of one call.
+struct ScanState {
+  std::int32_t branch;  // 0 or 1: start at the root; 0 on return: finished
+  std::int16_t entry;
+  std::array<std::int32_t, 60> records;
+  std::int16_t count;
+};
+// One call of the range scan: the in-range keys of at most one leaf.
+void ScanKeys(Session& s, std::string_view low, std::string_view high, ScanState& state);
 
 }  // namespace indexfile::detail

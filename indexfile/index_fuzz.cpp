@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "indexfile/index_engine.h"
 #include "indexfile/index_image.h"
 #include "indexfile/index_operation.h"
 #include "platform/platform.h"
@@ -43,8 +44,22 @@ std::string KeyFrom(int seed, std::uint8_t shape) {
   return key;
 }
 
+// One call of the range scan from any position: it reads only.
+void Scan(MemoryStore& store, std::uint8_t seed, std::uint8_t shape) {
+  const std::vector<std::uint8_t> before = store.Bytes();
+  detail::ScanState state{shape % 8, static_cast<std::int16_t>(shape / 8 - 4), {}, 0};
+  for (int call = 0; call < 4 && state.branch >= 0; ++call) {
+    detail::RunSession(store, true, [&](detail::Session& s) {
+      detail::ScanKeys(s, KeyFrom(seed, 0), KeyFrom(seed + shape, 0), state);
+    });
+    if (state.count < 0 || state.count > 60 || state.branch == 0) break;
+  }
+  if (store.Bytes() != before) std::abort();
+}
+
 // One operation; a damaged index must come back untouched, a sound one sound.
 void Operate(MemoryStore& store, std::uint8_t code, std::uint8_t seed, std::uint8_t shape) {
+  if (code % 8 == 7) return Scan(store, seed, shape);
   const bool soundBefore = Sound(store);
   const std::vector<std::uint8_t> before = store.Bytes();
   std::int16_t operation = static_cast<std::int16_t>(code % 7);

@@ -4,7 +4,6 @@
 
 #include "indexfile/index_engine.h"
 #include "indexfile/index_keys.h"
-#include "platform/platform.h"
 
 namespace indexfile::detail {
 namespace {
@@ -20,30 +19,17 @@ struct Outcome {
   std::int16_t status;
 };
 
-// Runs the body on a fresh session until it completes; a damaged index goes to the error
-// trap, which may have the whole operation tried again. The arguments change only when
-// the operation completed.
+// The operation's results reach the caller only when it completed.
 template <typename Body>
 void Attempt(RecordStore& store, bool locked, Outcome& outcome, Body body) {
-  for (;;) {
-    try {
-      Session s(store, locked);
-      s.ReadHeader();
-      Outcome result = outcome;
-      body(s, result);
-      outcome = result;
-      if (!s.Commit()) outcome.status = StatusLockAbandoned;
-      return;
-    } catch (const IndexDamaged& damage) {
-      Damage() = damage.what;
-      if (!platform::RaiseError(kIndexDamaged)) {
-        outcome.status = StatusLockAbandoned;
-        return;
-      }
-    } catch (const IndexAbandoned&) {
-      outcome.status = StatusLockAbandoned;
-      return;
-    }
+  Outcome result = outcome;
+  if (RunSession(store, locked, [&](Session& s) {
+        result = outcome;
+        body(s, result);
+      })) {
+    outcome = result;
+  } else {
+    outcome.status = StatusLockAbandoned;
   }
 }
 
@@ -57,6 +43,7 @@ void Empty(Outcome& result) {
 }  // namespace
 
 const std::string& LastDamage() { return Damage(); }
+void NoteDamage(const std::string& what) { Damage() = what; }
 
 void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view key, std::int32_t& recordNumber,
                   std::int16_t& status) {

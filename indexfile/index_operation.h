@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "indexfile/index_session.h"
 #include "indexfile/record_store.h"
+#include "platform/platform.h"
 
 namespace indexfile::detail {
 
@@ -17,5 +19,27 @@ void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view 
 
 // What the last damaged index looked like, for diagnostics.
 const std::string& LastDamage();
+void NoteDamage(const std::string& what);
+
+// Runs the body on a fresh session (header read, then the body, then the collected writes)
+// until it completes. A damaged index goes to the error trap as 63, and a retry runs the
+// body again from the start. False when the operation was given up; the body must change
+// nothing of its caller's before it has completed.
+template <typename Body>
+bool RunSession(RecordStore& store, bool locked, Body body) {
+  for (;;) {
+    try {
+      Session s(store, locked);
+      s.ReadHeader();
+      body(s);
+      return s.Commit();
+    } catch (const IndexDamaged& damage) {
+      NoteDamage(damage.what);
+      if (!platform::RaiseError(kIndexDamaged)) return false;
+    } catch (const IndexAbandoned&) {
+      return false;
+    }
+  }
+}
 
 }  // namespace indexfile::detail

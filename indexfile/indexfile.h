@@ -9,6 +9,7 @@
 // workstation may have changed the index since the last one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -96,6 +97,16 @@ void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
 // with the record number of the stored key) the old key is put back with its number.
 void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
                std::int16_t& status);
+
+// Collects the record numbers of the keys from `low` to `high` (compared trimmed), at most
+// one leaf per call, in key order, under the whole-file lock; the table's data file must be
+// open on the next channel. `recordNumbers[0 .. count-1]` receive the numbers. The caller
+// starts with branch position 0 and entry position 1 and calls again while the count is
+// above 0 and the branch position is not 0. A data file locked elsewhere is shown by a
+// notice on row 25 and gives count 0 with both positions unchanged; a give-up at the
+// index lock gives count 0 and branch position 0.
+void ScanKeyRange(int channel, std::string_view low, std::string_view high, std::int32_t& branchPosition,
+                  std::int16_t& entryPosition, std::array<std::int32_t, 60>& recordNumbers, std::int16_t& count);
 
 // The integrity check of an index: one line per broken rule of the index format, empty
 // when the index is sound. Record numbers that are neither in use nor free are allowed

@@ -8,36 +8,13 @@
 #include "codec/codec.h"
 #include "console/console.h"
 #include "indexfile/indexfile.h"
+#include "indexfile/notice_line.h"
 
 namespace indexfile {
 namespace {
 
 constexpr int kLockConflict = 70;
 constexpr float kAttemptsBeforePrompt = 6;
-constexpr std::int16_t kRow = 25;
-
-// The text and its colours at one place of row 25.
-struct Piece {
-  std::int16_t column;
-  std::string text;
-  std::int16_t foreground, background;
-};
-
-// Covers row 25 from `column` for `length` with the pieces, runs `wait`, and puts the row back.
-template <typename Wait>
-void OverRow(std::int16_t column, float length, std::initializer_list<Piece> pieces, Wait wait) {
-  std::string saved;
-  console::ScreenRun(kRow, column, length, 0, saved);
-  for (const Piece& piece : pieces) {
-    platform::Color(piece.foreground, piece.background);
-    platform::Locate(kRow, piece.column);
-    platform::Print(piece.text);
-  }
-  platform::Color(7, 0);
-  wait();
-  console::ScreenRun(kRow, column, length, 1, saved);
-}
-
 void ErrorAlarm() {
   constexpr std::pair<double, double> kTones[] = {{3000, 2}, {2000, 1}, {0, 5}, {3000, 2}};
   for (const auto& [frequency, ticks] : kTones) platform::Sound(frequency, ticks);
@@ -52,12 +29,12 @@ bool ChoosesRetry() {
 }
 
 platform::TrapAnswer LockConflict() {
-  OverRow(5, 15, {{5, " Please Wait ! ", 9, 2}}, [] { console::ToneSignal(1); });
+  detail::OverRow25(5, 15, {{5, " Please Wait ! ", 9, 2}}, [] { console::ToneSignal(1); });
   LockRetryCount() += 1;
   if (LockRetryCount() < kAttemptsBeforePrompt) return platform::TrapAnswer::Retry;
   ErrorAlarm();
   bool retry = false;
-  OverRow(5, 45,
+  detail::OverRow25(5, 45,
           {{5, codec::Tis(u8" ระบบแฟ้มงานถูกใช้อยู่ : กด [R]etry "), 10, 12}, {34, "R", 15, 12}},
           [&] { retry = ChoosesRetry(); });
   if (retry) return platform::TrapAnswer::Retry;
@@ -72,7 +49,7 @@ platform::TrapAnswer OtherFailure(int error) {
                            codec::Tis(u8": กด [R]etry / Esc = หยุดการทำงาน ");
   // The prompt is longer than the 51 cells the suite saved for it; all of them are put back.
   const float length = std::max(50.0f, static_cast<float>(text.size()) - 1);
-  OverRow(15, length, {{15, text, 8, 12}}, [&] { retry = ChoosesRetry(); });
+  detail::OverRow25(15, length, {{15, text, 8, 12}}, [&] { retry = ChoosesRetry(); });
   return retry ? platform::TrapAnswer::Retry : platform::TrapAnswer::End;
 }
 

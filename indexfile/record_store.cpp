@@ -25,6 +25,7 @@ bool MemoryStore::Read(std::int32_t record, std::span<std::uint8_t> image) {
   assert(record >= 1 && image.size() <= static_cast<std::size_t>(recordLength_));
   const std::size_t start = static_cast<std::size_t>(record - 1) * static_cast<std::size_t>(recordLength_);
   std::fill(image.begin(), image.end(), std::uint8_t{0});
+  ++reads;
   if (start < bytes_.size()) {
     const std::size_t n = std::min(image.size(), bytes_.size() - start);
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(start), n, image.begin());

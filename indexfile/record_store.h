@@ -47,6 +47,7 @@ class MemoryStore final : public RecordStore {
   bool Lock() override { return true; }
   bool Unlock() override { return true; }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  int reads = 0;
   int writes = 0;
 
  private:

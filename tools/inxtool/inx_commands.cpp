@@ -79,6 +79,22 @@ void Table::Change(std::string_view oldKey, std::string_view newKey) const {
   Answer(status, recordNumber);
 }
 
+void Table::Scan(std::string_view low, std::string_view high) {
+  OpenData();
+  std::array<std::int32_t, 60> records{};
+  std::int32_t branch = 0;
+  std::int16_t entry = 1;
+  std::int16_t count = 0;
+  do {
+    indexfile::ScanKeyRange(index_, Key(low), Key(high), branch, entry, records, count);
+    std::printf("%d %d %d", count, branch, entry);
+    for (int i = 0; i < count; ++i) std::printf(" %d", records[static_cast<std::size_t>(i)]);
+    std::printf("\n");
+  } while (count > 0 && branch != 0);
+  std::puts("END");
+  std::fflush(stdout);
+}
+
 bool Table::Check() const {
   const auto problems = indexfile::CheckIndex(index_);
   if (problems.empty()) std::puts("ok");
@@ -116,6 +132,8 @@ int RunBatch(Table& table) {
       table.Keyed(indexfile::OpAddWithRecord, rest.substr(gap + 1), *ParseNumber(rest.substr(0, gap)));
     } else if (word == "change" && tab != std::string_view::npos) {
       table.Change(rest.substr(0, tab), rest.substr(tab + 1));
+    } else if (word == "scan" && tab != std::string_view::npos) {
+      table.Scan(rest.substr(0, tab), rest.substr(tab + 1));
     } else if (text == "check") {
       if (!table.Check()) result = 1;
     } else {

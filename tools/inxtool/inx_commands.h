@@ -19,6 +19,8 @@ class Table {
 
   void Keyed(std::int16_t operation, std::string_view key, std::int32_t recordNumber = 0) const;
   void Change(std::string_view oldKey, std::string_view newKey) const;
+  // One line per call of the range scan, then END.
+  void Scan(std::string_view low, std::string_view high);
   bool Check() const;  // false when a rule is broken
   void Dump() const;
 

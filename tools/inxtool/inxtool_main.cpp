@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: inxtool create BASE K | add BASE KEY [RECNO] | find BASE KEY | delete [--keep] BASE KEY |\n"
-    "       change BASE OLD NEW | check BASE | dump BASE | batch BASE\n";
+    "       change BASE OLD NEW | scan BASE LOW HIGH | check BASE | dump BASE | batch BASE\n";
 
 struct Command {
   const char* name;
@@ -22,7 +22,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"create", 1, false}, {"add", 1, false},  {"add", 2, false},   {"find", 1, false},
-    {"delete", 1, false}, {"delete", 1, true}, {"change", 2, false}, {"check", 0, false},
+    {"delete", 1, false}, {"delete", 1, true}, {"change", 2, false}, {"scan", 2, false}, {"check", 0, false},
     {"dump", 0, false},   {"batch", 0, false},
 };
 
@@ -55,6 +55,8 @@ int Run(const Command& command, const std::string& base, const std::vector<std::
     table.Keyed(command.keep ? indexfile::OpDeleteKeepRecord : indexfile::OpDelete, args[0]);
   } else if (name == "change") {
     table.Change(args[0], args[1]);
+  } else if (name == "scan") {
+    table.Scan(args[0], args[1]);
   } else if (name == "check") {
     return table.Check() ? 0 : 1;
   } else if (name == "dump") {

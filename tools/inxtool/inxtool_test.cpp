@@ -90,10 +90,25 @@ TEST_F(Inxtool, SingleCommandsAnswerStatusAndRecordNumber) {
   }
 }
 
+TEST_F(Inxtool, ScanPrintsOneLinePerCallThenEnd) {
+  ASSERT_EQ(Run("create T 4").status, 0);
+  std::string adds;
+  for (int i = 100; i < 190; ++i) adds += "add " + std::to_string(i) + "\n";
+  ASSERT_EQ(Run("batch T", adds).status, 0);  // ascending: leaves of 60 and 30
+  std::string first = "60 3 2";
+  for (int r = 1; r <= 60; ++r) first += " " + std::to_string(r);
+  std::string second = "30 3 3";
+  for (int r = 61; r <= 90; ++r) second += " " + std::to_string(r);
+  EXPECT_EQ(Run("scan T 1 2").out, first + "\n" + second + "\n0 0 1\nEND\n");
+  EXPECT_EQ(Run("scan T 105 107").out, "3 0 2 6 7 8\nEND\n");
+  EXPECT_EQ(Run("batch T", "scan 2\t1\n").out, "0 0 1\nEND\n");
+  EXPECT_TRUE(fs::exists(dir_ / "T.DAT"));
+}
+
 TEST_F(Inxtool, BadArgumentsExitWithTwo) {
   ASSERT_EQ(Run("create T 6").status, 0);
   for (const char* arguments : {"", "create T", "create T 0", "create T 542", "create T x", "add T", "add T K 1x",
-                                "find", "delete --keep T", "frobnicate T", "find MISSING K", "check T extra"}) {
+                                "find", "delete --keep T", "scan T 1", "frobnicate T", "find MISSING K", "check T extra"}) {
     EXPECT_EQ(Run(arguments).status, 2) << arguments;
   }
   EXPECT_FALSE(fs::exists(dir_ / "MISSING.INX"));

@@ -8,9 +8,8 @@ namespace money {
 // 2^31 baht and more round like the smaller ones instead of overflowing.
 double RoundSatang(double x) {
   if (!std::isfinite(x)) return x;
-  // The suite's constant is single precision; it lifts values like 2.345 that are stored
-  // a little below their decimal text.
-  const double a = std::fabs(x) + 0.00000001f;
+  // Lifts values like 2.345 that are stored a little below their decimal text.
+  const double a = std::fabs(x) + 0.00000001;
   const double baht = std::trunc(a);
   const double fraction = a - baht;
   double satang = std::fmod(std::floor(fraction * 100), 100);

@@ -20,6 +20,9 @@ TEST(RoundSatang, RoundsHalfUpAwayFromZero) {
       {-0.004, 0},
       {12.3, 12.3},
       {99.999, 100},
+      // a hundred-millionth below the half is lifted onto it
+      {0.00499999, 0.01},
+      {-0.01499999, -0.02},
       // beyond the 32-bit baht count the rule still holds
       {2147483647.996, 2147483648.00},
       {2147483648.375, 2147483648.38},

@@ -48,7 +48,10 @@ double RoundStep(double a, int decimals) {
   const double next = kPowersOfTen[static_cast<std::size_t>(decimals) + 1];
   double kept = std::fmod(std::nearbyint(fraction * step + kNudge), step);
   if (kept == 0) {
-    if (std::fmod(std::floor(fraction * next + kNudge), 10) >= 5)
+    // The digit after the kept places decides; for whole baht a fraction of .9999 lifts
+    // that digit to 10, which carries as well.
+    const double following = std::floor(fraction * next + kNudge);
+    if (std::fmod(following, 10) >= 5 || following >= next)
       ++whole;
     else
       kept = std::fmod(std::floor(fraction * step + kNudge), step);

@@ -61,6 +61,8 @@ TEST(RoundAmount, FollowsTheRuleCodeAndTheFormatCode) {
   const AmountCase cases[] = {
       // whole baht in a field of 10
       {10.5, "B2", 100, "", "        11", 11},
+      {10.9999, "B2", 100, "", "        11", 11},
+      {518972.9999, "C2", 100, "/.00", "    518973", 518973},
       // a number wider than its field loses its leading characters
       {12345.678, "B2", 32, "", "345.68", 12345.68},
       // large amounts keep their satang through the fixed-point value

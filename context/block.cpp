@@ -10,6 +10,7 @@ constexpr int kPairOffset = 32;
 constexpr int kModesBase = 11;
 constexpr int kModesLimit = 8;
 constexpr int kZeroByte12 = 255;
+constexpr int kLargestByte = 255;
 constexpr std::int32_t kLargestProgramNumber = 99'999'999;
 
 unsigned char At(std::string_view text, Span span) {
@@ -29,9 +30,9 @@ void PutByte(std::string& text, Span span, int value) {
 
 bool Fits(const ContextFields& f) {
   return f.programNumber >= 0 && f.programNumber <= kLargestProgramNumber && f.contextByte8 >= 1 &&
-         f.contextByte8 <= 255 && f.language >= 0 && f.language <= kModesLimit &&
+         f.contextByte8 <= kLargestByte && f.language >= 0 && f.language <= kModesLimit &&
          f.displayMode >= 0 && f.displayMode <= kModesLimit && f.contextByte12 >= 0 &&
-         f.contextByte12 < kZeroByte12 &&
+         f.contextByte12 <= kLargestByte &&
          TextPart(f.contextText).find('\0') == std::string_view::npos;
 }
 

@@ -54,13 +54,20 @@ TEST(PackBlock, RefusesValuesTheirBytesCannotHold) {
       {"", 1, -1, 0, 0, 0}, {"", 1, 100000000, 0, 0, 0},
       {"", 0, 1, 0, 0, 0},  {"", 256, 1, 0, 0, 0},
       {"", 1, 1, 9, 0, 0},  {"", 1, 1, -1, 0, 0},
-      {"", 1, 1, 0, 9, 0},  {"", 1, 1, 0, 0, 255},
+      {"", 1, 1, 0, 9, 0},  {"", 1, 1, 0, 0, 256},
       {"", 1, 1, 0, 0, -1}, {std::string("A\0B", 3), 1, 1, 0, 0, 0},
   };
   for (const auto& c : cases)
     EXPECT_FALSE(context::PackBlock(c, kPassedOn))
         << c.programNumber << " " << c.contextByte8 << " " << c.language << " " << c.displayMode
         << " " << c.contextByte12;
+}
+
+TEST(PackBlock, WritesByteTwelveOf255ItselfWhichReadsBackAsZero) {
+  const std::optional<std::string> block = context::PackBlock({"", 1, 1, 0, 0, 255}, kPassedOn);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(static_cast<unsigned char>((*block)[11]), 255);
+  EXPECT_EQ(context::UnpackBlock(*block).contextByte12, 0);
 }
 
 std::string SampleBlock() { return *context::PackBlock({"ABC", 1, 1050501, 0, 0, 1}, kPassedOn); }

@@ -21,8 +21,8 @@ std::int16_t ContextNumber();
 // Replaces ZEB by a new scrambled block of these values, with a fresh random arrangement
 // at every write; characters 13-21 of the current ZEB are passed on. The values must fit
 // their bytes (program number 0 to 99 999 999, byte 8 1 to 255, language and display mode
-// 0 to 8, byte 12 0 to 254, no zero byte in the text); otherwise it is error 5 to the trap
-// and ZEB stays as it was.
+// 0 to 8, byte 12 0 to 255, no zero byte in the text); otherwise it is error 5 to the trap
+// and ZEB stays as it was. Byte 12's 0 is stored as 255, so a 255 reads back as 0.
 void WriteContextBlock(std::string_view contextText, std::int16_t contextByte8,
                        std::int32_t programNumber, std::int16_t language, std::int16_t displayMode,
                        std::int16_t contextByte12);

@@ -22,6 +22,9 @@ void AccumulateEmployee(ReportRun& run) {
   const auto closingMonth = static_cast<int>(MonthOf(context.closingDate));
   // A closing date without a month adds nothing; the records are still read and repaired.
   const bool addMonths = IsMonth(closingMonth);
+  // An order entry naming no record of J!Person.DAT is no employee: its blank records are
+  // reset in memory but not written, so a damaged entry cannot stretch the parallel files.
+  const bool onPersonFile = recNo <= RecordCount(run.personChannel, PersonRecord::kLength);
 
   bool periodRead = false;
   {
@@ -32,7 +35,7 @@ void AccumulateEmployee(ReportRun& run) {
 
   {
     RecordFile years(context, kYearFile);
-    if (years.Read(recNo, run.year)) RepairIfBlank(years, recNo, run.year);
+    if (years.Read(recNo, run.year)) RepairIfBlank(years, recNo, run.year, onPersonFile);
   }
 
   RecordFile pays(context, kPayFile);
@@ -58,13 +61,15 @@ void AccumulateEmployee(ReportRun& run) {
   if (periodRead) {
     RecordFile monthRuns(context, Directory::Period, MonthRunsFileName(openPeriod),
                          MonthRunsRecord::kLength);
-    if (monthRuns.Read(recNo, run.monthRuns)) RepairIfBlank(monthRuns, recNo, run.monthRuns);
+    if (monthRuns.Read(recNo, run.monthRuns)) {
+      RepairIfBlank(monthRuns, recNo, run.monthRuns, onPersonFile);
+    }
   } else {
     run.monthRuns = MonthRunsRecord{};
   }
   if (addMonths) AddRecordedRuns(run.totals, run.monthRuns, runs, closingMonth);
 
-  if (payRead) RepairIfBlank(pays, recNo, run.pay);
+  if (payRead) RepairIfBlank(pays, recNo, run.pay, onPersonFile);
   if (addMonths) {
     AddPayRun(run.totals, run.pay, closingMonth);
     if (IsEmployedOn(run, context.closingDate).employed) run.totals[closingMonth].Headcount += 1;

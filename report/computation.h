@@ -6,10 +6,11 @@
 
 namespace report {
 
-// The visit action of the report run. Reads the period record and the current employee's
-// year, pay, roll, pay-group and monthly runs records afresh (other workstations may change
-// them meanwhile), repairs never-written ones, and adds the months before the closing month
-// from the year record and the closing month from its pay runs and the pay record.
+// The visit action of the report run, with the employee files open. Reads the period record
+// and the current employee's year, pay, roll, pay-group and monthly runs records afresh
+// (other workstations may change them meanwhile), repairs never-written ones of an employee
+// on J!Person.DAT, and adds the months before the closing month from the year record and
+// the closing month from its pay runs and the pay record.
 void AccumulateEmployee(ReportRun& run);
 
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report/test_fixture.h"
+#include "report/walk.h"
 
 namespace report {
 namespace {
@@ -22,12 +23,15 @@ class Computation : public testing::PayrollFixture {
     Write(kSystemFile, 1, System(openPeriod));
     context_.closingDate = closingDate;
   }
+  // As the walk hands the employee over: the employee files open, the person image set.
   MonthTotals Accumulate(std::int32_t recNo, const PersonRecord& person) {
     ReportRun run(context_);
+    OpenEmployeeFiles(run);
     run.employeeRecNo = recNo;
     run.person = person;
     AccumulateEmployee(run);
-    EXPECT_EQ(platform::FreeChannel(), 1) << "files left open";
+    EXPECT_EQ(platform::FreeChannel(), 3) << "files left open";
+    platform::CloseAllFiles();
     return run.totals;
   }
   // Year record with `wages` and `otherPay` in every month slot 1 to 14.
@@ -158,6 +162,28 @@ TEST_F(Computation, NeverWrittenRecordsBeyondTheEndAreResetAndWrittenBack) {
   EXPECT_EQ(FileBytes(MonthRunsFile(), 3, 3115), std::string(runs.bytes.begin(), runs.bytes.end()));
 }
 
+// An order entry that names no record of J!Person.DAT (a damaged entry, or a number far
+// beyond the end) gets the empty person image and adds nothing; no record is written for it,
+// so the parallel files do not grow to that number.
+TEST_F(Computation, AnEmployeeMissingFromThePersonFileWritesNothing) {
+  OpenPeriod("12-2553", "31-12-2553");
+  Write(kPayGroupFile, 1, Group("01", "*", "*", 1));
+  AddEmployee(1, kLongServing, Roll("01"), Pay({1000, 0}), FullYear(500, 0),
+              Slots<MonthRunsRecord>({{100, 0}}));
+  AddIndexEntry(2);
+  AddIndexEntry(2'000'000'000);
+
+  ReportRun run(context_);
+  OpenEmployeeFiles(run);
+  WalkEmployees(run, [&run] { AccumulateEmployee(run); });
+  EXPECT_DOUBLE_EQ(run.totals[12].Wages, 1100);
+  EXPECT_DOUBLE_EQ(run.totals[11].Wages, 500);
+  EXPECT_DOUBLE_EQ(run.totals[12].Headcount, 1);
+  EXPECT_EQ(Length(kPayFile), 718);
+  EXPECT_EQ(Length(kYearFile), 7528);
+  EXPECT_EQ(Length(MonthRunsFile()), 3115);
+}
+
 TEST_F(Computation, ABlankPayRecordKeepsTheBytesItDoesNotOwnAndAddsZero) {
   OpenPeriod("12-2553", "31-12-2553");
   Write(kPayGroupFile, 1, Group("01", "*", "*", 0));
@@ -195,6 +221,7 @@ TEST_F(Computation, SkippedReadsLeaveTheRecordOutAndWriteNothing) {
 
   // The images still hold another employee's amounts when the pay and year reads fail.
   ReportRun run(context_);
+  OpenEmployeeFiles(run);
   run.employeeRecNo = 1;
   run.person = kLongServing;
   run.pay = Pay({99999, 0});

@@ -8,10 +8,10 @@ namespace report {
 namespace {
 
 template <class R, class Reset>
-void Repair(const RecordFile& file, std::int32_t recNo, R& record, Reset reset) {
+void Repair(const RecordFile& file, std::int32_t recNo, R& record, bool writeBack, Reset reset) {
   if (IsWritten(record.bytes)) return;
   reset(record);
-  file.Write(recNo, record);
+  if (writeBack) file.Write(recNo, record);
 }
 
 }  // namespace
@@ -43,14 +43,15 @@ void RecordFile::Close() {
   channel_ = 0;
 }
 
-void RepairIfBlank(const RecordFile& file, std::int32_t recNo, PayRecord& pay) {
-  Repair(file, recNo, pay, ResetPayRecord);
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, PayRecord& pay, bool writeBack) {
+  Repair(file, recNo, pay, writeBack, ResetPayRecord);
 }
-void RepairIfBlank(const RecordFile& file, std::int32_t recNo, MonthRunsRecord& runs) {
-  Repair(file, recNo, runs, [](MonthRunsRecord& r) { ResetSlotRecord(r); });
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, MonthRunsRecord& runs,
+                   bool writeBack) {
+  Repair(file, recNo, runs, writeBack, [](MonthRunsRecord& r) { ResetSlotRecord(r); });
 }
-void RepairIfBlank(const RecordFile& file, std::int32_t recNo, YearRecord& year) {
-  Repair(file, recNo, year, [](YearRecord& r) { ResetSlotRecord(r); });
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, YearRecord& year, bool writeBack) {
+  Repair(file, recNo, year, writeBack, [](YearRecord& r) { ResetSlotRecord(r); });
 }
 
 }  // namespace report

@@ -55,9 +55,11 @@ class RecordFile {
 };
 
 // The marker check: a record that was read but never written by the suite is replaced by
-// its reset image, which is written back at once to the same record number.
-void RepairIfBlank(const RecordFile& file, std::int32_t recNo, PayRecord& pay);
-void RepairIfBlank(const RecordFile& file, std::int32_t recNo, MonthRunsRecord& runs);
-void RepairIfBlank(const RecordFile& file, std::int32_t recNo, YearRecord& year);
+// its reset image, which is written back at once to the same record number unless
+// `writeBack` is false.
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, PayRecord& pay, bool writeBack);
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, MonthRunsRecord& runs,
+                   bool writeBack);
+void RepairIfBlank(const RecordFile& file, std::int32_t recNo, YearRecord& year, bool writeBack);
 
 }  // namespace report

@@ -57,7 +57,6 @@ class EntryList {
   void Erase(int i);
   // Entries first .. first + count - 1 as bytes.
   std::span<const std::uint8_t> Slice(int first, int count) const;
-  void Clear() { bytes_.clear(); }
 
  private:
   const NodeLayout* layout_;

@@ -15,6 +15,17 @@ namespace {
 constexpr int kIndexChannel = 1;
 constexpr int kHeaderProbeLength = 54;
 
+// Runs `look` with the index locked, so that another workstation's update is not seen half done.
+template <typename Look>
+auto WhileLocked(int channel, Look look) {
+  platform::TrapScope trap(indexfile::LibraryErrorHandler);
+  indexfile::LockRetryCount() = 0;
+  const bool locked = platform::LockFile(channel);
+  auto result = look();
+  if (locked) platform::UnlockFile(channel);
+  return result;
+}
+
 void Answer(std::int16_t status, std::int32_t recordNumber) {
   std::printf("%d %d\n", status, recordNumber);
   std::fflush(stdout);
@@ -96,7 +107,7 @@ void Table::Scan(std::string_view low, std::string_view high) {
 }
 
 bool Table::Check() const {
-  const auto problems = indexfile::CheckIndex(index_);
+  const auto problems = WhileLocked(index_, [&] { return indexfile::CheckIndex(index_); });
   if (problems.empty()) std::puts("ok");
   for (const auto& line : problems) std::puts(line.c_str());
   std::fflush(stdout);
@@ -104,7 +115,7 @@ bool Table::Check() const {
 }
 
 void Table::Dump() const {
-  std::fputs(indexfile::DumpIndex(index_).c_str(), stdout);
+  std::fputs(WhileLocked(index_, [&] { return indexfile::DumpIndex(index_); }).c_str(), stdout);
   std::fflush(stdout);
 }
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: inxtool create BASE K | add BASE KEY [RECNO] | find BASE KEY | delete [--keep] BASE KEY |\n"
-    "       change BASE OLD NEW | scan BASE LOW HIGH | check BASE | dump BASE | batch BASE\n";
+constexpr const char* kCommandsText =
+    "create BASE K | add BASE KEY [RECNO] | find BASE KEY | delete [--keep] BASE KEY | change BASE OLD NEW | "
+    "scan BASE LOW HIGH | check BASE | dump BASE | batch BASE";
 
 struct Command {
   const char* name;
@@ -27,7 +27,7 @@ constexpr Command kCommands[] = {
 };
 
 int BadArguments(const std::string& message) {
-  std::fprintf(stderr, "inxtool: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "inxtool: %s\n", message.c_str());
   return 2;
 }
 
@@ -71,14 +71,16 @@ int Run(const Command& command, const std::string& base, const std::vector<std::
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.empty()) return BadArguments("no command");
+  if (words.empty()) return BadArguments(std::string("no command; the commands are ") + kCommandsText);
   const bool keep = words.size() >= 2 && words[0] == "delete" && words[1] == "--keep";
   if (keep) words.erase(words.begin() + 1);
   const Command* command = nullptr;
   for (const auto& c : kCommands) {
     if (words[0] == c.name && c.keep == keep && words.size() == c.arguments + 2) command = &c;
   }
-  if (command == nullptr) return BadArguments("bad arguments for \"" + words[0] + "\"");
+  if (command == nullptr) {
+    return BadArguments("bad arguments for \"" + words[0] + "\"; the commands are " + kCommandsText);
+  }
   const std::string base = words[1];
   const std::vector<std::string> args(words.begin() + 2, words.end());
   // A command-line tool: the screen stays in memory unless a console is asked for.

@@ -32,10 +32,10 @@ class Inxtool : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs inxtool with the arguments (a shell word list) and optional standard input.
-  Outcome Run(const std::string& arguments, const std::string& input = "") {
+  Outcome Run(const std::string& arguments, const std::string& input = "", const char* errors = "2>/dev/null") {
     const fs::path in = dir_ / "stdin.txt";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "cd '" + dir_.string() + "' && '" + tool_ + "' " + arguments + " < stdin.txt 2>/dev/null";
+    const std::string command = "cd '" + dir_.string() + "' && '" + tool_ + "' " + arguments + " < stdin.txt " + errors;
     FILE* pipe = ::popen(command.c_str(), "r");
     Outcome outcome{"", -1};
     char buffer[4096];
@@ -109,7 +109,9 @@ TEST_F(Inxtool, BadArgumentsExitWithTwo) {
   ASSERT_EQ(Run("create T 6").status, 0);
   for (const char* arguments : {"", "create T", "create T 0", "create T 542", "create T x", "add T", "add T K 1x",
                                 "find", "delete --keep T", "scan T 1", "frobnicate T", "find MISSING K", "check T extra"}) {
-    EXPECT_EQ(Run(arguments).status, 2) << arguments;
+    const Outcome o = Run(arguments, "", "2>&1");
+    EXPECT_EQ(o.status, 2) << arguments;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << arguments << ": " << o.out;  // one line, on stderr
   }
   EXPECT_FALSE(fs::exists(dir_ / "MISSING.INX"));
 }

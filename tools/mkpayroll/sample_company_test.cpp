@@ -11,6 +11,7 @@
 #include "codec/codec.h"
 #include "platform/platform.h"
 #include "report/records.h"
+#include "tools/mkpayroll/staff.h"
 
 namespace mkpayroll {
 namespace {
@@ -163,6 +164,17 @@ TEST_F(SampleCompany, ASmallerCompanyReplacesALargerOne) {
   options.employees = 0;
   Make("co", options);
   EXPECT_EQ(fs::file_size(dir / "MASTER/J!Person.DAT"), 0u);
+}
+
+TEST(Staff, EveryEmployeeHasACodeOfHisOwn) {
+  // More than 9,999 employees in a department.
+  const std::vector<Employee> staff = HireStaff(45'000, LastDayOf(2554, 12), 1);
+  std::set<std::string> codes;
+  for (const Employee& e : staff) {
+    codes.insert(e.code);
+    ASSERT_LE(e.code.size(), 9u) << e.code;
+  }
+  EXPECT_EQ(codes.size(), staff.size());
 }
 
 TEST(Period, OnlyMonthAndFourDigitYear) {

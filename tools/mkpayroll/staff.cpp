@@ -174,7 +174,7 @@ std::vector<Employee> HireStaff(int count, Date closing, std::uint64_t seed) {
     e.recNo = static_cast<std::int32_t>(i + 1);
     const auto department = static_cast<std::size_t>(std::string_view(kDepartments).find(e.department));
     char code[16];
-    std::snprintf(code, sizeof code, "%c%04d", e.department, ++numbers[department] % 10000);
+    std::snprintf(code, sizeof code, "%c%04d", e.department, ++numbers[department]);
     e.code = code;
   }
   if (staff.size() >= 3) {

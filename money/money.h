@@ -33,6 +33,11 @@ double RoundSatang(double x);
 
 // ---------------------------------------------------------------- conversions
 
+// The number value of a text as the suite reads numbers typed or stored as text: blanks
+// ignored, an optional sign, digits with an optional fraction and exponent ("E" or "D");
+// 0 when the text does not begin with a number.
+double NumberValue(std::string_view text);
+
 // A text of binary digits ("1" is a one-bit, any other character a zero, last character
 // lowest) is replaced by its decimal value with one leading blank, e.g. " 11" for "1011".
 void BitsToNumber(std::string& text);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "money/money.h"
+
 namespace money {
 namespace {
 

@@ -1,8 +1,7 @@
-// Number texts as the suite's programs write and read them.
+// Number texts as the suite's programs write them (NumberValue reads them back).
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace money {
 
@@ -11,9 +10,5 @@ namespace money {
 // before the digits, and the exponent form with "D" ("1D+16") for magnitudes of 10^16 and
 // above or below 10^-16.
 std::string ShortestText(double x);
-
-// The number value of a text: blanks ignored, an optional sign, digits with an optional
-// fraction and exponent; 0 when the text does not begin with a number.
-double NumberValue(std::string_view text);
 
 }  // namespace money

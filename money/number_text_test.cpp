@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "money/money.h"
+
 namespace {
 
 TEST(ShortestText, IsTheShortestTextThatReadsBack) {

@@ -1,10 +1,16 @@
 #include "calendar/date_fields.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "codec/codec.h"
+#include "money/money.h"
 
 namespace calendar {
+namespace {
+
+constexpr double kFieldLimit = 99999;
+
+}  // namespace
 
 std::string_view Field(std::string_view text, std::size_t position, std::size_t length) {
   if (position < 1 || position > text.size()) return {};
@@ -16,7 +22,8 @@ std::string_view LastChars(std::string_view text, std::size_t n) {
 }
 
 std::int32_t FieldValue(std::string_view field) {
-  return static_cast<std::int32_t>(codec::LeadingNumber(field));
+  const double value = std::nearbyint(money::NumberValue(field));
+  return static_cast<std::int32_t>(std::clamp(value, -kFieldLimit, kFieldLimit));
 }
 
 DateValues ReadDate(std::string_view date) {

@@ -10,7 +10,9 @@ namespace calendar {
 // is simply not there.
 std::string_view Field(std::string_view text, std::size_t position, std::size_t length);
 std::string_view LastChars(std::string_view text, std::size_t n);
-// The number value of a digit field: leading blanks skipped, 0 when no number.
+// The number value of a field (money::NumberValue) rounded to a whole number, a half
+// going to the even one as in the suite's integer variables. Values no date means, such
+// as "9E99", are held within +-99999 so that the day count stays in range.
 std::int32_t FieldValue(std::string_view field);
 
 struct DateValues {

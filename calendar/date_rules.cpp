@@ -4,6 +4,7 @@
 
 #include "calendar/date_fields.h"
 #include "codec/codec.h"
+#include "money/money.h"
 
 namespace calendar {
 namespace {
@@ -55,7 +56,7 @@ std::optional<Problem> DateProblem(std::string_view date, bool christianEra) {
   const std::string_view day = Field(date, 1, 2);
   if (std::string_view(entry) < day || day.find('D') != std::string_view::npos) return Problem::Day;
   const std::string_view year = LastChars(date, 4);
-  if (year.find(' ') != std::string_view::npos || FieldValue(year) < 1) return Problem::Year;
+  if (year.find(' ') != std::string_view::npos || money::NumberValue(year) < 1) return Problem::Year;
   return std::nullopt;
 }
 

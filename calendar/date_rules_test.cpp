@@ -23,6 +23,9 @@ TEST(MonthLength, FollowsTheLeapRuleWithoutCenturyException) {
       {"01-02-2009", true, 28},
       {"01-02-1900", true, 29},
       {"01-1 -2553", false, 31},
+      // the year is the number value of its four characters, rounded
+      {"01-02-3E01", false, 28},
+      {"01-02-2.55", false, 29},
       // no month from 1 to 12: no length
       {"01-13-2553", false, 0},
       {"01-00-2553", false, 0},
@@ -49,6 +52,7 @@ TEST(DateProblem, NamesTheFirstProblemInTheOrderMonthDayYear) {
       {"01-0A-2553", false, Problem::Month}, {"31-1 -2553", false, std::nullopt},
       {"01-01-25 3", false, Problem::Year},  {"01-01-0000", false, Problem::Year},
       {"01-01-YYYY", false, Problem::Year},  {"01-01-0001", false, std::nullopt},
+      {"29-02-3E01", false, Problem::Day},  {"01-01-0.60", false, Problem::Year},
       {"", false, Problem::Month},
   };
   for (const auto& c : cases)

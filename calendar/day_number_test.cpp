@@ -22,6 +22,8 @@ TEST(DayNumber, IsTheJulianDayNumber) {
   } cases[] = {
       {"01-01-2543", 1, 2451545}, {"01-01-2000", 0, 2451545}, {"01-01-2000", 2, 2451545},
       {"01-03-1900", 2, 2415080}, {"28-02-2100", 2, 2488128}, {"01-03-2553", 1, 2455257},
+      // fields are number values rounded to whole numbers
+      {".9-01-2543", 1, 2451545}, {"01-01-2E03", 2, 2451545}, {"01-1.-2543", 1, 2451545},
   };
   for (const auto& c : cases) EXPECT_EQ(calendar::DayNumber(c.date, c.era), c.number) << c.date;
 }

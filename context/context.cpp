@@ -1,10 +1,12 @@
 #include "context/context.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <optional>
 
-#include "codec/codec.h"
 #include "context/block.h"
+#include "money/money.h"
 #include "platform/platform.h"
 
 namespace context {
@@ -44,10 +46,8 @@ std::string ContextPeriodName() {
 std::int16_t ContextNumber() {
   const std::optional<std::string> zeb = platform::GetEnv(kVariable);
   if (!zeb) return 0;
-  std::string digits;
-  for (const char c : Bytes(*zeb, kNumberText))
-    if (c != ' ') digits += c;
-  return static_cast<std::int16_t>(codec::LeadingNumber(digits));
+  const double value = std::nearbyint(money::NumberValue(Bytes(*zeb, kNumberText)));
+  return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
 }
 
 void WriteContextBlock(std::string_view contextText, std::int16_t contextByte8,

@@ -15,7 +15,8 @@ namespace context {
 // without a context.
 std::string ContextPeriodName();
 
-// The decimal number in characters 19-21 of ZEB (blanks ignored); 0 without ZEB.
+// The number in characters 19-21 of ZEB (blanks ignored), rounded to a whole number and
+// held within the 16-bit range; 0 without ZEB or when they hold no number.
 std::int16_t ContextNumber();
 
 // Replaces ZEB by a new scrambled block of these values, with a fresh random arrangement

@@ -62,11 +62,12 @@ TEST_F(Context, PeriodNameComesFromTheYearAndMonthBytes) {
   EXPECT_EQ(context::ContextNumber(), 42);
 }
 
-TEST_F(Context, NumberIgnoresBlanks) {
+TEST_F(Context, NumberIgnoresBlanksAndIsRounded) {
   struct Case {
     std::string number;
     std::int16_t value;
-  } cases[] = {{" 42", 42}, {"4 2", 42}, {"  7", 7}, {"abc", 0}, {"   ", 0}, {"-12", -12}};
+  } cases[] = {{" 42", 42}, {"4 2", 42}, {"  7", 7}, {"abc", 0}, {"   ", 0}, {"-12", -12},
+               {"2.6", 3}, {"-.6", -1}, {"1E2", 100}, {"9E9", 32767}};
   for (const auto& c : cases) {
     std::string zeb = PlainContext();
     zeb.replace(18, 3, c.number);

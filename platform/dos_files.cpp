@@ -123,6 +123,7 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
     if (Channels()[channel].fd >= 0) return kFileAlreadyOpen;
     if (recordLength < 1 || recordLength > 32767) return kIllegalFunctionCall;
     if (const int fault = detail::InjectedFault(detail::BaseName(path))) return fault;
+    if (path.find('\0') != std::string::npos) return kBadFileName;
     const auto resolved = ResolvePath(path);
     if (!resolved) return kPathNotFound;
     const int fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

@@ -106,7 +106,10 @@ TEST_F(DosFiles, FailuresCarryTheirDosNumbers) {
   EXPECT_FALSE(platform::ReadRecord(2, 0, rec));
   EXPECT_FALSE(platform::OpenFile(2, "..\\MASTER\\B.DAT", 4));
   EXPECT_FALSE(platform::DeleteFile("..\\MASTER\\NONE.DAT"));
-  EXPECT_EQ(trap.codes, (std::vector<int>{76, 52, 63, 55, 53}));
+  using namespace std::string_literals;
+  EXPECT_FALSE(platform::OpenFile(3, "..\\MASTER\\P!Month.\0\0"s, 4));
+  EXPECT_EQ(trap.codes, (std::vector<int>{76, 52, 63, 55, 53, 64}));
+  EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "P!Month."));
 }
 
 TEST_F(DosFiles, InjectedFaultsSkipThenFailThenPass) {

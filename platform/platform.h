@@ -105,6 +105,7 @@ inline constexpr int kBadFileNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIoError = 57;
 inline constexpr int kDiskFull = 61;
+inline constexpr int kBadFileName = 64;
 inline constexpr int kBadRecordNumber = 63;
 inline constexpr int kTooManyFiles = 67;
 inline constexpr int kPermissionDenied = 70;
@@ -122,7 +123,8 @@ inline constexpr int kMaxChannel = 255;
 std::optional<std::string> ResolvePath(std::string_view dosPath);
 
 // Opens a file for shared random access with fixed records of `recordLength` bytes on the
-// given channel (1..kMaxChannel). A missing file is created; a missing directory is 76.
+// given channel (1..kMaxChannel). A missing file is created; a missing directory is 76; a
+// name with a zero byte in it (a record never written, read as a name) is 64.
 bool OpenFile(int channel, std::string_view dosPath, int recordLength);
 // The lowest channel that has no open file.
 int FreeChannel();

@@ -83,6 +83,44 @@ std::size_t ChainLength(MemoryIndex& index) {
   return length;
 }
 
+// Whether the bytes that carry no meaning for a node are zero: entries beyond the count,
+// the links of leaves, everything of a free node but its next link, the rest of record 1.
+bool ZeroBeyond(const std::vector<std::uint8_t>& image, std::size_t from, std::size_t to) {
+  return std::all_of(image.begin() + static_cast<std::ptrdiff_t>(from), image.begin() + static_cast<std::ptrdiff_t>(to),
+                     [](std::uint8_t b) { return b == 0; });
+}
+
+std::string MeaninglessBytesNotZero(MemoryIndex& index) {
+  const detail::NodeLayout& l = index.Layout();
+  const IndexHeader h = index.Header();
+  if (!ZeroBeyond(index.Record(1), detail::kHeaderBytes, l.recordLength)) return "record 1";
+  for (std::int32_t b = h.rootNode; b > 0;) {
+    auto branch = index.NodeAt(b);
+    const int n = branch.View().Count();
+    if (!ZeroBeyond(branch.image, l.EntryOffset(n + 1), l.NextLinkOffset())) return "branch node " + std::to_string(b);
+    for (int i = 1; i <= n; ++i) {
+      auto leaf = index.NodeAt(branch.View().Pointer(i));
+      if (!ZeroBeyond(leaf.image, l.EntryOffset(leaf.View().Count() + 1), l.recordLength)) {
+        return "leaf " + std::to_string(branch.View().Pointer(i));
+      }
+    }
+    b = branch.View().NextLink();
+  }
+  for (std::int32_t f = h.freeNodeHead; f > 0;) {
+    auto node = index.NodeAt(f);
+    if (!ZeroBeyond(node.image, 0, l.NextLinkOffset()) || node.View().PrevLink() != 0) return "free node " + std::to_string(f);
+    f = node.View().NextLink();
+  }
+  for (std::int32_t f = h.freeRecordListHead; f > 0;) {
+    auto node = index.NodeAt(f);
+    if (!ZeroBeyond(node.image, detail::NodeLayout::ReleasedOffset(node.View().Count() + 1), l.PrevLinkOffset())) {
+      return "free-record node " + std::to_string(f);
+    }
+    f = node.View().PrevLink();
+  }
+  return "";
+}
+
 std::string RandomKey(std::mt19937& random, int k, int alphabetSize) {
   static const char kAlphabet[] = "0A1B2C3D4E5F6G7H\xA1\xB5\xE0\xFF";
   std::string key;
@@ -140,6 +178,7 @@ void RunAgainstModel(const RandomRun& run) {
       ASSERT_EQ(index.Check(&unaccounted), std::vector<std::string>{}) << context;
       ASSERT_EQ(unaccounted, model.Reserved()) << context;
       ASSERT_EQ(index.Header().keyCount, static_cast<std::int32_t>(model.Keys().size())) << context;
+      ASSERT_EQ(MeaninglessBytesNotZero(index), "") << context;
     }
   }
   for (const auto& [key, number] : model.Keys()) {

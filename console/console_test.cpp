@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "codec/codec.h"
 #include "platform/platform.h"
 
@@ -64,7 +66,9 @@ TEST_F(Console, ScreenRunSavesAndRestoresLengthPlusOneCells) {
     std::int16_t column;
     float length;
     std::size_t cells;
-  } cases[] = {{1, 45, 46}, {5, 15, 16}, {1, 0, 1}, {10, 2.5f, 3}, {10, 3.5f, 5}};
+  } cases[] = {{1, 45, 46}, {5, 15, 16}, {1, 0, 1}, {10, 2.5f, 3}, {10, 3.5f, 5},
+               // column + length is a single-precision sum: 1.49999997 is 1.5 there
+               {1, 0.49999997f, 2}, {1, -1, 0}};
   for (const auto& c : cases) {
     std::string saved;
     console::ScreenRun(25, c.column, c.length, 0, saved);
@@ -97,7 +101,11 @@ TEST_F(Console, ScreenRunRefusesShortBuffersAndRunsOffTheScreen) {
   std::string saved;
   console::ScreenRun(25, 70, 20, 0, saved);
   console::ScreenRun(0, 1, 1, 0, saved);
-  EXPECT_EQ(codes, (std::vector<int>{5, 5, 5}));
+  for (const float huge : {1e30f, -1e30f, 5e18f, std::nanf("")}) {
+    console::ScreenRun(1, 1, huge, 0, saved);
+    console::ScreenRun(1, 1, huge, 1, saved);
+  }
+  EXPECT_EQ(codes, (std::vector<int>(3 + 8, 5)));
   EXPECT_EQ(Char(1, 1), ' ');
 }
 

@@ -26,10 +26,15 @@ void Window(int service, int lines, std::int16_t top, std::int16_t left, std::in
 void ScreenRun(std::int16_t row, std::int16_t column, float length, float mode,
                std::string& buffer) {
   for (;;) {
-    const long end = std::lrint(static_cast<double>(column) + static_cast<double>(length));
+    // The last column is the single-precision sum rounded to an integer; a sum that is no
+    // screen column at all (huge, not a number) is a run off the screen.
+    const float last = static_cast<float>(column) + length;
+    const bool inRange = std::fabs(last) < 32768.0f;
+    const long end = inRange ? std::lrint(last) : 0;
     const long cells = end - column + 1;
     const long first = ((row - 1L) * platform::kCols + (column - 1L)) * 2;
-    const bool fits = OnScreen(row, column) && first + 2 * cells <= platform::kTextMemorySize;
+    const bool fits =
+        inRange && OnScreen(row, column) && first + 2 * cells <= platform::kTextMemorySize;
     const bool shortBuffer = mode == 1 && cells > 0 && static_cast<long>(buffer.size()) < 2 * cells;
     if (!fits || shortBuffer) {
       if (platform::RaiseError(platform::kIllegalFunctionCall)) continue;

@@ -32,6 +32,8 @@ int BadArguments(const std::string& message) {
 }
 
 int Run(const Command& command, const std::string& base, const std::vector<std::string>& args) {
+  // The tool's own file steps fail the way the engine's do: the library's prompt on row 25.
+  platform::TrapScope trap(indexfile::LibraryErrorHandler);
   const std::string name = command.name;
   if (name == "create") {
     const auto k = inxtool::ParseNumber(args[0]);

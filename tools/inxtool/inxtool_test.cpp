@@ -31,11 +31,14 @@ class Inxtool : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs inxtool with the arguments (a shell word list) and optional standard input.
-  Outcome Run(const std::string& arguments, const std::string& input = "", const char* errors = "2>/dev/null") {
+  // Runs inxtool with the arguments (a shell word list), standard input, settings in the
+  // environment ("NAME=value ..."), and standard error kept in the output or dropped.
+  Outcome Run(const std::string& arguments, const std::string& input = "", const std::string& environment = "",
+              bool keepErrors = false) {
     const fs::path in = dir_ / "stdin.txt";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "cd '" + dir_.string() + "' && '" + tool_ + "' " + arguments + " < stdin.txt " + errors;
+    const std::string command = "cd '" + dir_.string() + "' && env " + environment + " '" + tool_ + "' " + arguments +
+                                " < stdin.txt " + (keepErrors ? "2>&1" : "2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     Outcome outcome{"", -1};
     char buffer[4096];
@@ -105,11 +108,22 @@ TEST_F(Inxtool, ScanPrintsOneLinePerCallThenEnd) {
   EXPECT_TRUE(fs::exists(dir_ / "T.DAT"));
 }
 
+TEST_F(Inxtool, AFailingFileStepShowsTheLibraryPromptAndRRetriesIt) {
+  ASSERT_EQ(Run("create T 6").status, 0);
+  EXPECT_EQ(Run("add T KEY", "", "PAYROLL_KEYS=R PAYROLL_FAULTS=T.INX:61:1").out, "0 1\n");
+  const Outcome ranOut = Run("find T KEY", "", "PAYROLL_FAULTS=T.INX:61:1 PAYROLL_SCREEN_DUMP=screen.txt");
+  EXPECT_EQ(ranOut.status, 3);  // the headless key script ran out at the prompt
+  std::ifstream dump(dir_ / "screen.txt");
+  std::string line, row25;
+  for (int row = 1; row <= 25 && std::getline(dump, line); ++row) row25 = line;
+  EXPECT_NE(row25.find(" 61 "), std::string::npos) << row25;
+}
+
 TEST_F(Inxtool, BadArgumentsExitWithTwo) {
   ASSERT_EQ(Run("create T 6").status, 0);
   for (const char* arguments : {"", "create T", "create T 0", "create T 542", "create T x", "add T", "add T K 1x",
                                 "find", "delete --keep T", "scan T 1", "frobnicate T", "find MISSING K", "check T extra"}) {
-    const Outcome o = Run(arguments, "", "2>&1");
+    const Outcome o = Run(arguments, "", "", true);
     EXPECT_EQ(o.status, 2) << arguments;
     EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << arguments << ": " << o.out;  // one line, on stderr
   }

@@ -150,6 +150,16 @@ TEST_F(Console, ToneSignalWaitsAcrossMidnight) {
   EXPECT_EQ(platform::Now().day, 1);
 }
 
+TEST_F(Console, ToneSignalEndingAtMidnightReturnsAtMidnight) {
+  ASSERT_TRUE(platform::Start(Headless("", 23, 59, 59)));
+  platform::Idle(0.5 - 2 / 18.2);  // the first tone ends at 86399.5: the pause ends at 86400
+  console::ToneSignal(1);
+  const auto& log = platform::ToneLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NEAR(log[1].at, 0.0, 1e-6);
+  EXPECT_EQ(platform::Now().day, 1);
+}
+
 TEST_F(Console, FlashMessageShowsAndRestoresTheLine) {
   Begin();
   platform::Locate(10, 1);

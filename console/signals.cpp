@@ -1,5 +1,5 @@
 // Tones, the flashed message line and the key-choice prompt.
-#include <cctype>
+#include <algorithm>
 
 #include "codec/codec.h"
 #include "console/console.h"
@@ -8,13 +8,22 @@
 namespace console {
 namespace {
 
-// Waits on the time of day while `keepWaiting` holds, letting the clock run in between.
-template <typename Condition>
-void WaitWhile(Condition keepWaiting, double target) {
-  while (keepWaiting()) {
+constexpr double kSecondsPerDay = 86400;
+
+// Waits `seconds` on the time of day, across midnight too: midnight is seen as the time
+// of day going back, however far one wait overshoots it.
+void PauseOnTimeOfDay(double seconds) {
+  double last = platform::Timer();
+  const double target = last + seconds;
+  double midnights = 0;  // seconds added for each midnight passed
+  for (;;) {
     const double now = platform::Timer();
-    const double gap = now < target ? target - now : 86400.0 - now;
-    platform::Idle(gap > 1e-6 ? gap : 1e-6);
+    if (now < last) midnights += kSecondsPerDay;
+    last = now;
+    const double remaining = target - (now + midnights);
+    if (!(remaining > 0)) return;
+    // One wait never passes more than one midnight, so none is missed.
+    platform::Idle(std::max(std::min(remaining, kSecondsPerDay - now), 1e-6));
   }
 }
 
@@ -30,12 +39,7 @@ std::string Upper(std::string_view text) {
 
 void ToneSignal(float pauseSeconds) {
   platform::Sound(200, 2);
-  double target = platform::Timer() + pauseSeconds / 2.0f;
-  if (target > 86400) {
-    target -= 86400;
-    WaitWhile([&] { return platform::Timer() > target; }, target);  // until midnight has passed
-  }
-  WaitWhile([&] { return platform::Timer() < target; }, target);
+  PauseOnTimeOfDay(pauseSeconds / 2.0f);
   platform::Sound(300, 2);
 }
 

@@ -188,6 +188,26 @@ TEST_F(Console, FlashMessageOnTheBottomRowLeavesTheScreenAsItWas) {
   EXPECT_EQ(Char(1, 1), 't');
 }
 
+TEST_F(Console, FlashMessageIsBlackOnLightGreyInEveryDisplayMode) {
+  // A message too wide to save on the bottom row stays on the screen when the restore
+  // fails, and the trap looks at it then.
+  for (const int mode : {0, 1, 2}) {
+    Begin();
+    console::SetDisplayMode(static_cast<std::int16_t>(mode));
+    std::vector<std::uint8_t> shown;
+    platform::TrapScope scope([&](int) {
+      shown.push_back(Attr(25, 1));
+      return platform::TrapAnswer::Skip;
+    });
+    float language = 2;
+    console::FlashMessage(std::string(72, 'x'), 25, 1, language);
+    ASSERT_EQ(shown.size(), 2u) << "mode " << mode;
+    EXPECT_EQ(Char(25, 1), 'x') << "mode " << mode;
+    EXPECT_EQ(shown[1], 0x70) << "mode " << mode;
+    EXPECT_EQ(platform::CurrentAttribute(), 0x07) << "mode " << mode;
+  }
+}
+
 TEST_F(Console, FlashMessagePlacement) {
   // The restore leaves the cursor where the message started. A 20-byte text at column 60:
   // " กรุณา KEY " + text + "ใหม่ " is 36 bytes, too wide there.

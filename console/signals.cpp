@@ -53,7 +53,7 @@ void FlashMessage(std::string_view text, std::int16_t row, std::int16_t column,
   const std::int16_t start = column + width + 8 > 79 ? 1 : column;
   std::string saved;
   ScreenRun(row, start, width, 0, saved);
-  SetColour(0, 7);
+  platform::Color(0, 7);  // the library's own colours, not the report's colour rule
   platform::Locate(row, start);
   // The line end only moves the cursor, which the restore sets anyway; on the bottom row
   // it would scroll the whole screen, and the restore would not bring that back.
@@ -61,7 +61,7 @@ void FlashMessage(std::string_view text, std::int16_t row, std::int16_t column,
   ToneSignal(1);
   ScreenRun(row, start, width, 1, saved);
   languageSwitch = 99;
-  SetColour(7, 0);
+  platform::Color(7, 0);
 }
 
 void ChooseKey(std::string_view allowed, float& position, std::string& key) {

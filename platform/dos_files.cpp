@@ -54,12 +54,14 @@ int SetLock(int fd, short type, off_t start, off_t length) {
   lock.l_whence = SEEK_SET;
   lock.l_start = start;
   lock.l_len = length;
-  const long deadline = MonotonicNs() + kMomentaryLockPatienceNs;
+  long deadline = 0;  // the clock is read only once a first attempt met another lock
   for (;;) {
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno);
-    if (MonotonicNs() >= deadline) return kPermissionDenied;
+    const long now = MonotonicNs();
+    if (deadline == 0) deadline = now + kMomentaryLockPatienceNs;
+    if (now >= deadline) return kPermissionDenied;
     const timespec pause{0, 100'000};
     ::nanosleep(&pause, nullptr);
   }

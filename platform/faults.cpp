@@ -78,6 +78,7 @@ void ConfigureFaults(const std::string& spec) {
 }
 
 int InjectedFault(std::string_view name) {
+  if (Faults().empty()) return 0;  // the normal case: no upper-casing on every record access
   // Every entry for the name counts the operation, whichever of them makes it fail.
   const std::string key = Upper(name);
   int code = 0;

@@ -127,6 +127,18 @@ TEST_F(DosFiles, InjectedFaultsSkipThenFailThenPass) {
   EXPECT_EQ(trap.codes, (std::vector<int>{61, 61}));
 }
 
+TEST_F(DosFiles, HugeFaultCountsAreCountedWithoutOverflow) {
+  platform::Settings s = Headless();
+  s.faults = "A.DAT:61:9223372036854775807:1";
+  ASSERT_TRUE(platform::Start(s));
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  EXPECT_TRUE(platform::OpenFile(1, "..\\MASTER\\A.DAT", 4));  // the skipped one
+  std::array<std::uint8_t, 4> rec{};
+  EXPECT_FALSE(platform::ReadRecord(1, 1, rec));
+  EXPECT_EQ(trap.codes, std::vector<int>{61});
+}
+
 TEST_F(DosFiles, RetryRunsTheOperationAgain) {
   platform::Settings s = Headless();
   s.faults = "A.DAT:70:3";

@@ -85,7 +85,7 @@ int InjectedFault(std::string_view name) {
   for (Fault& fault : Faults()) {
     if (fault.name != key) continue;
     const long n = fault.seen++;
-    if (code == 0 && n >= fault.skip && n < fault.skip + fault.count) code = fault.code;
+    if (code == 0 && n >= fault.skip && n - fault.skip < fault.count) code = fault.code;
   }
   return code;
 }

@@ -37,12 +37,13 @@ std::optional<std::string> KeyForName(std::string_view name) {
   for (const auto& f : kFunctionFamilies) {
     if (name.size() <= f.prefix.size() || name.substr(0, f.prefix.size()) != f.prefix) continue;
     const std::string_view digits = name.substr(f.prefix.size());
+    if (digits.size() > 2) return std::nullopt;
     int n = 0;
     for (const char c : digits) {
       if (c < '0' || c > '9') return std::nullopt;
       n = n * 10 + (c - '0');
     }
-    if (digits.size() > 2 || n < 1 || n > 10) return std::nullopt;
+    if (n < 1 || n > 10) return std::nullopt;
     return std::string(1, '\0') + static_cast<char>(f.firstScan + n - 1);
   }
   // Control letters: <C-A> .. <C-Z> are the bytes 1 .. 26.

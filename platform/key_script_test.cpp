@@ -36,7 +36,8 @@ TEST(KeyScript, TokensBecomeKeys) {
 }
 
 TEST(KeyScript, MalformedScriptsAreRefusedWithTheirToken) {
-  for (const char* bad : {"<Foo>", "<F11>", "<F0>", "abc<Esc", "<loop>x", "é"}) {
+  for (const char* bad : {"<Foo>", "<F11>", "<F0>", "abc<Esc", "<loop>x", "é",
+                          "<F99999999999999999999>"}) {
     std::string error;
     EXPECT_FALSE(ParseKeyScript(bad, &error)) << bad;
     EXPECT_NE(error.find("PAYROLL_KEYS"), std::string::npos) << bad;

@@ -67,6 +67,10 @@ int SetLock(int fd, short type, off_t start, off_t length) {
   }
 }
 
+// A name with a zero byte in it (a record never written, read as a name) names no file;
+// the system calls would see only the part before the zero.
+bool BadName(std::string_view dosPath) { return dosPath.find('\0') != std::string_view::npos; }
+
 // Checks the channel and the record number; returns the channel or sets `error`.
 Channel* Usable(int channel, std::int32_t recordNumber, int& error) {
   if (channel < 1 || channel > kMaxChannel || Channels()[channel].fd < 0) {
@@ -125,7 +129,7 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
     if (Channels()[channel].fd >= 0) return kFileAlreadyOpen;
     if (recordLength < 1 || recordLength > 32767) return kIllegalFunctionCall;
     if (const int fault = detail::InjectedFault(detail::BaseName(path))) return fault;
-    if (path.find('\0') != std::string::npos) return kBadFileName;
+    if (BadName(path)) return kBadFileName;
     const auto resolved = ResolvePath(path);
     if (!resolved) return kPathNotFound;
     const int fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -220,6 +224,7 @@ void CloseAllFiles() {
 bool DeleteFile(std::string_view dosPath) {
   const std::string path(dosPath);
   return Guarded([&]() -> int {
+    if (BadName(path)) return kBadFileName;
     const auto resolved = ResolvePath(path);
     if (!resolved) return kPathNotFound;
     if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
@@ -230,6 +235,7 @@ bool DeleteFile(std::string_view dosPath) {
 bool MakeDirectory(std::string_view dosPath) {
   const std::string path(dosPath);
   return Guarded([&]() -> int {
+    if (BadName(path)) return kBadFileName;
     std::string linuxPath = path;
     for (char& c : linuxPath) {
       if (c == '\\') c = '/';

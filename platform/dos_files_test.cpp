@@ -112,6 +112,19 @@ TEST_F(DosFiles, FailuresCarryTheirDosNumbers) {
   EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "P!Month."));
 }
 
+TEST_F(DosFiles, ANameWithAZeroByteDeletesAndMakesNothing) {
+  using namespace std::string_literals;
+  std::ofstream(dir_ / "MASTER" / "A.DAT") << "x";
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  EXPECT_FALSE(platform::DeleteFile("..\\MASTER\\A.DAT\0\0"s));
+  EXPECT_FALSE(platform::DeleteFile("..\\MASTER\\\0\0\0"s));
+  EXPECT_FALSE(platform::MakeDirectory("..\\NEW\0X"s));
+  EXPECT_EQ(trap.codes, (std::vector<int>{64, 64, 64}));
+  EXPECT_TRUE(fs::exists(dir_ / "MASTER" / "A.DAT"));
+  EXPECT_FALSE(fs::exists(dir_ / "NEW"));
+}
+
 TEST_F(DosFiles, InjectedFaultsSkipThenFailThenPass) {
   platform::Settings s = Headless();
   s.faults = "a.dat:61:2:1,LPT1:27:1";

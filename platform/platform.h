@@ -147,7 +147,8 @@ bool UnlockFile(int channel);
 // Closing is not an operation that can fail; closing a channel without a file does nothing.
 void CloseFile(int channel);
 void CloseAllFiles();
-// Deletes a file (a missing file is error 53).
+// Deletes a file (a missing file is error 53; a name with a zero byte in it, as for
+// OpenFile and MakeDirectory, is 64).
 bool DeleteFile(std::string_view dosPath);
 // Makes a directory and the missing ones above it (MKDIR); an existing one is fine.
 bool MakeDirectory(std::string_view dosPath);

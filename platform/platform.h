@@ -236,7 +236,8 @@ bool PrintText(std::string_view text);
 bool PrintLineEnd();
 // The printer's column counter: bytes sent since the last line end (0 at a line start).
 int PrinterColumn();
-// Closes the printer stream (waits for a printer command to finish).
+// Closes the printer stream (waits for a printer command to finish). Output after it goes
+// on at the end of the file, or to the command started again.
 void ClosePrinter();
 
 // ---------------------------------------------------------------- process

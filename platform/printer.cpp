@@ -20,6 +20,7 @@ struct Printer {
   pid_t child = -1;
   int width = 80;
   int column = 0;
+  bool printed = false;  // the file destination was opened once in this run
 };
 
 Printer& P() {
@@ -83,10 +84,14 @@ int OpenDestination() {
     p.child = child;
     return 0;
   }
-  const auto path = ResolvePath(where.empty() ? "LPT1.PRN" : where);
-  if (!path) return kPathNotFound;
-  p.fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return p.fd < 0 ? DosErrorFromErrno(errno, errno == ENOENT) : 0;
+  // A Linux path, taken as it stands. The run's first print starts the file afresh; after
+  // ClosePrinter the output goes on at its end.
+  const std::string path = where.empty() ? "LPT1.PRN" : where;
+  const int start = p.printed ? O_APPEND : O_TRUNC;
+  p.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666);
+  if (p.fd < 0) return DosErrorFromErrno(errno, errno == ENOENT);
+  p.printed = true;
+  return 0;
 }
 
 int WriteAll(const std::string& bytes) {

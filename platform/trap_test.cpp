@@ -93,6 +93,38 @@ TEST_F(Printer, BytesGoOutAsTheyAreWithCrLfAndTheWidthRule) {
   EXPECT_EQ(Printed(), "\xA1\xB7.12\r\n34\r\n\x0c");
 }
 
+TEST_F(Printer, TheFileIsTruncatedWhenTheProgramFirstPrintsOnly) {
+  std::ofstream(out_) << "an earlier run's page";
+  platform::Settings s = Headless();
+  s.lpt1 = out_.string();
+  ASSERT_TRUE(platform::Start(s));
+  EXPECT_EQ(Printed(), "an earlier run's page");  // nothing printed yet
+  EXPECT_TRUE(platform::PrintText("one "));
+  platform::ClosePrinter();
+  EXPECT_TRUE(platform::PrintText("two"));
+  platform::ClosePrinter();
+  EXPECT_EQ(Printed(), "one two");
+}
+
+TEST_F(Printer, TheFileIsTheLinuxPathAsGiven) {
+  const fs::path dir = fs::temp_directory_path() / ("lpt1-dir-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "PAGE.PRN") << "other";
+  platform::Settings s = Headless();
+  s.lpt1 = (dir / "page.prn").string();
+  ASSERT_TRUE(platform::Start(s));
+  EXPECT_TRUE(platform::PrintText("x"));
+  platform::ClosePrinter();
+  std::ifstream in(dir / "page.prn");
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "x");
+  std::ifstream other(dir / "PAGE.PRN");
+  std::getline(other, text);
+  EXPECT_EQ(text, "other");
+  fs::remove_all(dir);
+}
+
 TEST_F(Printer, AFailingPieceIsSentAgainWhenRetried) {
   platform::Settings s = Headless();
   s.lpt1 = out_.string();

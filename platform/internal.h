@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console_backend.h"
 #include "platform/platform.h"
@@ -38,6 +39,9 @@ void ResetKeyboard();
 void ResetSpeaker();
 void ResetPrinter();
 void ResetKit();
+
+// A command line split into words: blanks separate, quotes group, no shell involved.
+std::vector<std::string> CommandWords(std::string_view line);
 
 // The file name part of a DOS path (after the last backslash or slash).
 std::string_view BaseName(std::string_view dosPath);

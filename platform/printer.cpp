@@ -28,41 +28,12 @@ Printer& P() {
   return printer;
 }
 
-// Splits a command line into words: blanks separate, quotes group, no shell involved.
-std::vector<std::string> SplitCommand(std::string_view line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  char quote = 0;
-  for (const char c : line) {
-    if (quote != 0) {
-      if (c == quote) {
-        quote = 0;
-      } else {
-        word += c;
-      }
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-      inWord = true;
-    } else if (c == ' ' || c == '\t') {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
-}
-
 int OpenDestination() {
   Printer& p = P();
   if (p.fd >= 0) return 0;
   const std::string& where = detail::CurrentSettings().lpt1;
   if (!where.empty() && where[0] == '|') {
-    const auto words = SplitCommand(std::string_view(where).substr(1));
+    const auto words = detail::CommandWords(std::string_view(where).substr(1));
     if (words.empty()) return 68;  // device unavailable
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return DosErrorFromErrno(errno);

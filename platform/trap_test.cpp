@@ -1,3 +1,4 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -158,16 +159,54 @@ TEST_F(Printer, ACommandReceivesTheBytesAndAMissingOneIsReported) {
 }
 
 TEST(Process, AMissingSetUpProgramIsFileNotFound) {
-  platform::Settings s = Headless();
-  s.setup = "/nonexistent/quorin";
-  ASSERT_TRUE(platform::Start(s));
-  RecordingTrap trap;
-  platform::TrapScope scope(trap.AsTrap());
-  EXPECT_FALSE(platform::StartSetupProgram());
-  EXPECT_EQ(trap.codes, std::vector<int>{53});
+  for (const char* setup : {"/nonexistent/quorin", "no-such-set-up-program"}) {
+    platform::Settings s = Headless();
+    s.setup = setup;
+    ASSERT_TRUE(platform::Start(s));
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    EXPECT_FALSE(platform::StartSetupProgram()) << setup;
+    EXPECT_EQ(trap.codes, std::vector<int>{53}) << setup;
+  }
   platform::SetEnv("ZEB", "abc");
   EXPECT_EQ(platform::GetEnv("ZEB"), "abc");
   platform::Stop();
+}
+
+// Hands over to the set-up program in a child process and returns the child's status.
+int HandOverInChild(const std::string& setup, const std::string& path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("PATH", path.c_str(), 1);
+    platform::Settings s = Headless();
+    s.setup = setup;
+    platform::Start(s);
+    platform::StartSetupProgram();
+    ::_exit(100);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST(Process, TheSetUpProgramIsFoundAndStartedInPlaceOfThisOne) {
+  const fs::path dir = fs::temp_directory_path() / ("setup-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "bin");
+  auto script = [](const fs::path& file, int status) {
+    std::ofstream(file) << "#!/bin/sh\nexit " << status << "\n";
+    fs::permissions(file, fs::perms::owner_all);
+  };
+  script(dir / "Quorin.Exe", 9);
+  script(dir / "bin" / "quorin", 8);
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  const std::string path = (dir / "bin").string() + ":/usr/bin:/bin";
+  EXPECT_EQ(HandOverInChild("", path), 9);  // "QUORIN.EXE" without regard to case
+  fs::remove(dir / "Quorin.Exe");
+  EXPECT_EQ(HandOverInChild("", path), 8);  // then quorin on PATH
+  EXPECT_EQ(HandOverInChild("sh -c 'exit 7'", path), 7);  // words grouped as for LPT1
+  fs::current_path(old);
+  fs::remove_all(dir);
 }
 
 }  // namespace

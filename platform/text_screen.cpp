@@ -65,6 +65,13 @@ void NewLine() {
   }
 }
 
+// The dump gives every byte of the Thai block its code point, the few that TIS-620
+// leaves unassigned included, so that a reader can map the text back byte for byte.
+char32_t DumpCharacter(std::uint8_t byte) {
+  if (byte >= 0xA1 && byte <= 0xFB) return 0x0E01 + (byte - 0xA1);
+  return ScreenCharacter(byte);
+}
+
 }  // namespace
 
 std::uint8_t* TextMemory(bool monochrome) {
@@ -140,7 +147,7 @@ std::string ScreenDumpText() {
   const std::uint8_t* mem = Visible();
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) detail::AppendUtf8(out, ScreenCharacter(mem[CellOffset(r, c)]));
+    for (int c = 1; c <= kCols; ++c) detail::AppendUtf8(out, DumpCharacter(mem[CellOffset(r, c)]));
     out += '\n';
   }
   out += '\n';

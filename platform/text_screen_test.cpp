@@ -100,6 +100,12 @@ TEST_F(TextScreen, TheDumpHasRowsAttributesAndTheCursor) {
   EXPECT_EQ(all[51], "cursor 2 10");
 }
 
+TEST_F(TextScreen, TheDumpMapsTheWholeThaiRangeAndTheRestByTheTable) {
+  platform::Print("\xA1\xDA\xDB\xDE\xDF\xFB\xFC\xFF\x86\xA0\x01");
+  const std::string dump = platform::ScreenDumpText();
+  EXPECT_EQ(dump.substr(0, 29), "\u0E01\u0E3A\u0E3B\u0E3E\u0E3F\u0E5B\u00B7\u00B7\u2592 \u263A");
+}
+
 TEST_F(TextScreen, TheMonochromeAdapterHasItsOwnMemory) {
   platform::SetVideoMode(7);
   EXPECT_EQ(platform::BiosCrtcPort(), 0x3B4);

@@ -85,6 +85,9 @@ int RunProgram(const std::function<int()>& body) {
     status = body();
   } catch (const ProgramEnd& end) {
     status = end.status;
+  } catch (...) {
+    Stop();  // the dump, the files and the terminal even when the program fails
+    throw;
   }
   Stop();
   return status;

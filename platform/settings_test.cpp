@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 #include "platform/platform.h"
 
@@ -75,6 +80,32 @@ TEST(Settings, MalformedValuesGiveAMessageNamingTheVariable) {
     EXPECT_FALSE(platform::SettingsFromEnvironment(&error)) << c.env.name << "=" << c.env.value;
     EXPECT_NE(error.find(c.variable), std::string::npos) << error;
   }
+}
+
+TEST(Lifetime, TheScreenIsDumpedHoweverTheProgramEnds) {
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("dump-" + std::to_string(::getpid()))).string();
+  ScopedEnv env({{"PAYROLL_CONSOLE", "headless"}, {"PAYROLL_SCREEN_DUMP", dump.c_str()}});
+  auto firstLine = [&] {
+    std::ifstream in(dump);
+    std::string line;
+    std::getline(in, line);
+    std::filesystem::remove(dump);
+    return line.substr(0, 4);
+  };
+  EXPECT_EQ(platform::RunProgram([] {
+              platform::Print("wait");
+              platform::WaitKey();
+              return 0;
+            }),
+            3);
+  EXPECT_EQ(firstLine(), "wait");
+  EXPECT_THROW(platform::RunProgram([]() -> int {
+                 platform::Print("fail");
+                 throw std::runtime_error("a fault of the program");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(firstLine(), "fail");
 }
 
 TEST(Clock, VirtualTimeAdvancesOnlyByWaitsAndCrossesMidnight) {

@@ -33,11 +33,8 @@ std::int32_t AllocateRecordNumber(Session& s) {
     NodeView& v = node.view;
     int n = v.Count();
     if (n < 1) Session::Damaged("free-record node " + std::to_string(node.number) + " is empty");
+    // Whatever was released comes back, also a number a caller stored with code 5.
     const std::int32_t number = v.Released(n);
-    if (number < 1 || number >= h.nextRecordNumber) {
-      Session::Damaged("free-record node " + std::to_string(node.number) + " lists record number " +
-                       std::to_string(number));
-    }
     --n;
     if (n <= 0) {
       const std::int32_t older = v.PrevLink();

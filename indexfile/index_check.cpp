@@ -201,11 +201,12 @@ class Checker {
 
   void CheckRecordNumbers(std::vector<std::int32_t>* unaccounted) {
     std::sort(numbers_.begin(), numbers_.end());
+    // Only the numbers the engine handed out are accounted for: a caller may store any
+    // other number with code 5.
     for (std::size_t i = 0; i < numbers_.size(); ++i) {
       const auto& [number, where] = numbers_[i];
-      if (number < 1 || number >= h_.nextRecordNumber) {
-        Note("invariant 7", where + " holds record number " + N(number) + ", which was never handed out");
-      } else if (i > 0 && numbers_[i - 1].first == number) {
+      if (number < 1 || number >= h_.nextRecordNumber) continue;
+      if (i > 0 && numbers_[i - 1].first == number) {
         Note("invariant 7", "record number " + N(number) + " is in " + numbers_[i - 1].second + " and in " + where);
       }
     }

@@ -302,6 +302,23 @@ TEST(IndexDelete, ReleasedNumbersComeBackOnlyForCodeThree) {
   EXPECT_TRUE(unaccounted.empty());
 }
 
+// The caller may store any number with code 5, also one the engine never handed out or
+// none at all; once released it is handed out again like any other.
+TEST(IndexDelete, ACallersOwnNumberIsReleasedAndHandedOutAgain) {
+  for (const std::int32_t own : {77, 0, -3}) {
+    MemoryIndex index(6, {{5}});
+    ASSERT_EQ(index.Run(OpAddWithRecord, "OWN", own).status, StatusOk) << own;
+    EXPECT_EQ(index.Check(), std::vector<std::string>{}) << own;
+    ASSERT_EQ(index.Delete("OWN").recordNumber, own) << own;
+    EXPECT_EQ(index.Check(), std::vector<std::string>{}) << own;
+    const auto added = index.Add("NEXT");
+    EXPECT_EQ(added.status, StatusOk) << own;
+    EXPECT_EQ(added.recordNumber, own) << own;
+    EXPECT_EQ(index.Header().nextRecordNumber, 6) << own;
+    EXPECT_EQ(index.Check(), std::vector<std::string>{}) << own;
+  }
+}
+
 TEST(IndexDelete, EveryKeyDeletedThenAddedAgain) {
   MemoryIndex index(6);
   for (int i = 1; i <= 130; ++i) ASSERT_EQ(index.Add(KeyOf(i)).status, StatusOk);

@@ -57,6 +57,9 @@ void RebalanceLeaf(Session& s, Node& b, int at, int& n, std::int32_t& xLink, Nod
   EntryList e(s.Layout());
   const int c = leaf.view.Count();
   const int c2 = neighbour.view.Count();
+  if (c2 == 0) {
+    Session::Damaged("leaf " + std::to_string(neighbour.number) + " holds no keys but a branch entry points to it");
+  }
   e.Append(leaf.view.Entries(1, c));
   e.Append(neighbour.view.Entries(1, c2));
   const int total = c + c2;

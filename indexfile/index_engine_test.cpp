@@ -383,6 +383,7 @@ TEST(IndexOperation, ADamagedIndexIsReportedAndLeftUntouched) {
     std::int16_t operation;
     std::string key;
     const char* checkRule;
+    std::vector<std::vector<int>> plan = {{60}};
   } cases[] = {
       {"leaf counts 61", [](MemoryIndex& m) { auto n = m.NodeAt(3); n.View().SetCount(61); m.Store().Write(3, n.image); },
        OpFind, KeyOf(10), "counts"},
@@ -396,9 +397,11 @@ TEST(IndexOperation, ADamagedIndexIsReportedAndLeftUntouched) {
        OpAdd, KeyOf(9995), "header"},
       {"free-node head outside the file", [](MemoryIndex& m) { IndexHeader h = m.Header(); h.freeNodeHead = 999; auto r = m.Record(1); detail::EncodeHeader(h, r); m.Store().Write(1, r); },
        OpAdd, KeyOf(15), "invariant 6"},
+      {"the neighbour of an emptied leaf holds no keys", [](MemoryIndex& m) { auto n = m.NodeAt(4); n.View().SetCount(0); m.Store().Write(4, n.image); },
+       OpDelete, KeyOf(10), "invariant 2", {{1, 20, 30}}},
   };
   for (const auto& c : cases) {
-    MemoryIndex index(6, {{60}});
+    MemoryIndex index(6, c.plan);
     c.damage(index);
     index.Store().writes = 0;
     std::vector<int> codes;

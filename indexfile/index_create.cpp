@@ -1,6 +1,5 @@
 // Creating a new, empty index for a table, with the two creation lines on the screen.
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "indexfile/index_layout.h"
@@ -48,9 +47,7 @@ bool CreateIndexFiles(std::string_view baseName, std::int16_t keyLength) {
     IndexHeader header;
     header.fileTitle = base.substr(0, detail::kFileTitleWidth);
     header.keyLength = keyLength;
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(recordLength));
-    detail::EncodeHeader(header, image);
-    written = platform::WriteRecord(kScratchChannel, 1, image);
+    written = WriteIndexHeader(kScratchChannel, header);
     platform::CloseFile(kScratchChannel);
   }
 

@@ -2,6 +2,7 @@
 // and what another workstation's lock does to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -41,6 +42,29 @@ TEST_F(IndexFiles, CreationWritesAFreshHeaderRemovesTheDataFileAndRestoresTheScr
   EXPECT_EQ(h.freeRecordListHead, 0);
   EXPECT_EQ(h.nextRecordNumber, 1);
   EXPECT_TRUE(CheckIndex(1).empty());
+}
+
+TEST_F(IndexFiles, TheHeaderWrittenIsReadBackWithTheRestOfTheRecordZero) {
+  ASSERT_TRUE(CreateIndexFiles("HEAD", 10));
+  Open(1, "HEAD", 10);
+  IndexHeader h;
+  ASSERT_TRUE(ReadIndexHeader(1, h));
+  h = {7, 5, 9, codec::PadRight("OTHER", 28), 10, 123, 6, 200};
+  ASSERT_TRUE(WriteIndexHeader(1, h));
+  IndexHeader back;
+  ASSERT_TRUE(ReadIndexHeader(1, back));
+  EXPECT_EQ(back.rootNode, 7);
+  EXPECT_EQ(back.freeNodeHead, 5);
+  EXPECT_EQ(back.nextNodeNumber, 9);
+  EXPECT_EQ(back.fileTitle, codec::PadRight("OTHER", 28));
+  EXPECT_EQ(back.keyLength, 10);
+  EXPECT_EQ(back.keyCount, 123);
+  EXPECT_EQ(back.freeRecordListHead, 6);
+  EXPECT_EQ(back.nextRecordNumber, 200);
+  std::vector<std::uint8_t> record(850);
+  ASSERT_TRUE(platform::ReadRecord(1, 1, record));
+  EXPECT_TRUE(std::all_of(record.begin() + 54, record.end(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(fs::file_size("HEAD.INX"), 850u);
 }
 
 TEST_F(IndexFiles, CreationKeepsTheFullNameForTheFilesButCutsTheTitle) {

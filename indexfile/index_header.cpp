@@ -1,4 +1,7 @@
 // The public entries that work on the open index file through its channel.
+#include <algorithm>
+#include <vector>
+
 #include "indexfile/index_layout.h"
 #include "indexfile/index_operation.h"
 #include "platform/platform.h"
@@ -10,6 +13,13 @@ bool ReadIndexHeader(int channel, IndexHeader& header) {
   if (!platform::ReadRecord(channel, 1, image)) return false;
   detail::DecodeHeader(image, header);
   return true;
+}
+
+bool WriteIndexHeader(int channel, const IndexHeader& header) {
+  std::vector<std::uint8_t> image(std::max<std::size_t>(static_cast<std::size_t>(platform::RecordLength(channel)),
+                                                        detail::kHeaderBytes));
+  detail::EncodeHeader(header, image);
+  return platform::WriteRecord(channel, 1, image);
 }
 
 void IndexOperation(int channel, std::int16_t& operation, std::string_view key, std::int32_t& recordNumber,

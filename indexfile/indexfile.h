@@ -59,6 +59,9 @@ struct IndexHeader {
 // bytes will do, so a tool can learn the key width before it opens the file properly).
 // False when the read was skipped.
 bool ReadIndexHeader(int channel, IndexHeader& header);
+// Writes the eight values to record 1 of the index open on `channel`; the rest of the
+// record is zero bytes. False when the write was skipped.
+bool WriteIndexHeader(int channel, const IndexHeader& header);
 
 // Creates a new, empty index for the base name (which may include a directory) with key
 // width K and removes the table's data file. Shows the two creation lines on rows 17 and

@@ -43,10 +43,10 @@ bool ParseNumber(std::string_view text, long& value) {
   return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
-bool Parse(const std::string& spec, std::vector<Fault>& out, std::string* error) {
+bool Parse(const std::string& list, std::vector<Fault>& out, std::string* error) {
   out.clear();
-  if (spec.empty()) return true;
-  for (const std::string_view item : Split(spec, ',')) {
+  if (list.empty()) return true;
+  for (const std::string_view item : Split(list, ',')) {
     const auto fields = Split(item, ':');
     Fault fault{};
     long code = 0;
@@ -68,13 +68,13 @@ bool Parse(const std::string& spec, std::vector<Fault>& out, std::string* error)
 
 }  // namespace
 
-bool ValidFaultSpec(const std::string& spec, std::string* error) {
+bool ValidFaultList(const std::string& list, std::string* error) {
   std::vector<Fault> scratch;
-  return Parse(spec, scratch, error);
+  return Parse(list, scratch, error);
 }
 
-void ConfigureFaults(const std::string& spec) {
-  if (!Parse(spec, Faults(), nullptr)) Faults().clear();
+void ConfigureFaults(const std::string& list) {
+  if (!Parse(list, Faults(), nullptr)) Faults().clear();
 }
 
 int InjectedFault(std::string_view name) {

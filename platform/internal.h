@@ -21,9 +21,9 @@ void ShowScreen(bool force);
 // Fault injection: the DOS error number the next operation on `name` must fail with, or 0.
 // `name` is a file name without directory (matched without regard to case) or "LPT1".
 int InjectedFault(std::string_view name);
-void ConfigureFaults(const std::string& spec);
+void ConfigureFaults(const std::string& list);
 // Parses a fault list; false (with a message) when it is malformed.
-bool ValidFaultSpec(const std::string& spec, std::string* error);
+bool ValidFaultList(const std::string& list, std::string* error);
 
 // Clock start and reset.
 void StartClock(const Settings& settings);

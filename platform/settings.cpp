@@ -47,7 +47,7 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error) {
   if (s.lpt1 == "|") return fail("PAYROLL_LPT1 names no command after '|'");
   s.setup = GetEnv("PAYROLL_SETUP").value_or("");
   s.faults = GetEnv("PAYROLL_FAULTS").value_or("");
-  if (!detail::ValidFaultSpec(s.faults, error)) return std::nullopt;
+  if (!detail::ValidFaultList(s.faults, error)) return std::nullopt;
   return s;
 }
 

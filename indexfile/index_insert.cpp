@@ -20,6 +20,16 @@ void PutEntry(NodeView& v, int i, const EntryList& e) {
   v.SetPointer(i, e.Pointer(1));
 }
 
+// Inserts the entry at position `at` of a node that has room for it, and writes the node.
+void InsertWithRoom(Session& s, Node& node, int at, const EntryList& e) {
+  NodeView& v = node.view;
+  const int c = v.Count();
+  v.OpenGap(at, c);
+  PutEntry(v, at, e);
+  v.SetCount(c + 1);
+  s.Write(node);
+}
+
 // A new branch node at the end of the chain holding one entry.
 void AppendBranch(Session& s, Node& last, const EntryList& entry) {
   Node& fresh = s.Fresh(AllocateNode(s), NodeKind::Branch);
@@ -35,12 +45,8 @@ void AppendBranch(Session& s, Node& last, const EntryList& entry) {
 // on to the next branch node as that node's first entry, and so on along the chain.
 void InsertIntoBranch(Session& s, Node& b, int at, const EntryList& pair) {
   NodeView& v = b.view;
-  const int c = v.Count();
-  if (c < NodeCapacity) {
-    v.OpenGap(at, c);
-    PutEntry(v, at, pair);
-    v.SetCount(c + 1);
-    s.Write(b);
+  if (v.Count() < NodeCapacity) {
+    InsertWithRoom(s, b, at, pair);
     return;
   }
   EntryList overflow(s.Layout());
@@ -135,10 +141,7 @@ void InsertIntoLeaf(Session& s, std::string_view key, const LeafPlace& place, st
     return;
   }
   if (n < NodeCapacity) {
-    lv.OpenGap(i, n);
-    PutEntry(lv, i, entry);
-    lv.SetCount(n + 1);
-    s.Write(l);
+    InsertWithRoom(s, l, i, entry);
     return;
   }
   // Split: of the 61 entries the old leaf keeps 30 and a new leaf takes 31.

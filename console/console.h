@@ -4,7 +4,9 @@
 // state between calls except the display mode the colour rule follows.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,5 +46,48 @@ void FlashMessage(std::string_view text, std::int16_t row, std::int16_t column,
 // keys. Function keys are accepted too when `key` holds "F" or "f" on entry (position 0).
 // On return `position` is the 1-based position and `key` the key as typed.
 void ChooseKey(std::string_view allowed, float& position, std::string& key);
+
+}  // namespace console
+
+// ---------------------------------------------------------------- further widgets
+// Each leaves the colour at 7 on 0 when it returns.
+
+namespace console {
+
+// Clears the screen in a colour that changes with the time of day and shows the busy
+// notice " โปรดรอสักครู่ " at column 34 of the row, between two blank bars.
+void PleaseWait(float row);
+
+// A table frame from (top, left) to (bottom, right) in the screen's line-drawing codes:
+// black on light grey when `frameSwitch` is 1, else the current colour; a heading line
+// `headingHeight` rows below the top when it is not 0; a column divider after each of the
+// widths (widths[0] is the first column's), up to the first width of 0.
+void DrawGridBox(float left, float top, float right, float bottom, float frameSwitch,
+                 float headingHeight, const std::array<std::int16_t, 10>& widths);
+
+// Writes a blank, the text and a blank on the row, centred on column 39 by the text's
+// display width (Thai marks above 0xD6 take no cell): 8 on 7 for style 0, the current
+// colour for style 1, 15 on 4 otherwise.
+void ShowCentredLabel(std::string_view text, std::int16_t row, float style);
+
+// Blanks row 24 and writes " กด Esc = Exit " at column 65 of row 25.
+void ShowEscHint();
+
+// Shows a blank, the text and a blank at (row, column) in black on light grey for the
+// length of the two-tone signal, then puts the screen back.
+void FlashNotice(std::int16_t row, std::int16_t column, std::string_view text);
+
+// The three-way question when an edited record is left, on row 25: 1 save, 2 do not
+// save, 3 go on editing (also Esc). Left and Right move the choice round; Enter takes it.
+void ChooseSaveAction(float& choice);
+
+// A one-line choice among options[0 .. count-1] (option k is options[k-1]) at (row,
+// column), moved round with Left and Right, starting at `start` (option 1 when 0). Ends on
+// Enter, Esc, Tab, Shift-Tab, Ctrl-N, Ctrl-Y, Up, Down, F1-F10 and Ctrl-F1-Ctrl-F10; `key`
+// is the code of the ending key, 300 + the scan code for the function keys. With
+// `frameSwitch` 1 on entry the choice is shown between "<" and ">"; on return it is 1 when
+// the operator moved the choice, else 0. Returns the chosen option's number.
+std::int16_t SpinChoice(std::span<const std::string> options, std::int16_t count, std::int16_t start,
+                        std::int16_t row, std::int16_t column, float& key, std::int16_t& frameSwitch);
 
 }  // namespace console

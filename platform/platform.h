@@ -260,4 +260,34 @@ bool DriverPresent();
 // at 0; with setting 2 at 0 every key reaches the program unchanged.
 int DriverSetting(int number, int value);
 
+// The kit's text-window operations, straight on the text memory chosen at KitInit (the
+// monochrome adapter's in BIOS video mode 7). Frame styles: 0 blank cells, 1 single lines,
+// 2 double lines, 3 double horizontal with single vertical lines (code page 437 box
+// codes), 4 and 5 the Thai font's box codes 87h-9Fh.
+//
+// OpenWindow takes 1-based rows and columns; KeepBlock, DrawFrame, BlankBlock and
+// PaintRow take 0-based ones (row - 1, column - 1), as the kit's callers pass them.
+inline constexpr int kWindowStackDepth = 16;
+
+// Style and attribute of the frame the next OpenWindow draws.
+void SetFrameStyle(int style);
+void SetFrameColour(std::uint8_t attribute);
+// Keeps the covered cells and the cursor on the window stack, draws the frame, blanks the
+// inside in 07h and centres the title on the top edge in 70h. A rectangle that leaves the
+// screen, is empty, or does not fit the keeping area (the stack is full) is refused: false,
+// nothing drawn or kept.
+bool OpenWindow(int top, int left, int bottom, int right, std::string_view title);
+// Puts back the most recently kept rectangle, removes it from the stack and gives back the
+// cursor kept with it (which becomes the cursor again); nothing when the stack is empty.
+void CloseWindow(int& row, int& column);
+// Keeps a rectangle for a later CloseWindow without drawing; false when refused as above.
+bool KeepBlock(int top, int left, int bottom, int right);
+// Draws a frame of the style round the rectangle's edge cells; cells off the screen are
+// left out.
+void DrawFrame(int top, int left, int bottom, int right, int style, std::uint8_t attribute);
+// Fills the rectangle with blanks in 07h (clipped to the screen).
+void BlankBlock(int top, int left, int bottom, int right);
+// Sets the attribute bytes of the cells from `first` to `last` of the row (clipped).
+void PaintRow(int row, int first, int last, std::uint8_t attribute);
+
 }  // namespace platform

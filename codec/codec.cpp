@@ -154,4 +154,33 @@ std::string Tis(std::u8string_view utf8) {
   return ToTis620(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
 }
 
+std::optional<std::string> StrictTis620(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // Thai letters are three-byte sequences; anything else above ASCII has no TIS-620 byte,
+    // but a well-formed one is still read whole so that the answer names the right thing.
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > utf8.size()) return std::nullopt;
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    if (code < 0x0E01 || code > 0x0E5B || (code >= 0x0E3B && code <= 0x0E3E)) return std::nullopt;
+    out += static_cast<char>(0xA1 + (code - 0x0E01));
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace codec

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ std::string ToTis620(std::string_view utf8);
 std::string ToUtf8(std::string_view tis620);
 // Source texts are UTF-8; the system's texts are TIS-620. Tis(u8"...") converts a literal.
 std::string Tis(std::u8string_view utf8);
+// Strict form for outside input: nullopt for malformed UTF-8 (a bad or truncated
+// sequence, an overlong form, a surrogate) or a character that TIS-620 lacks.
+std::optional<std::string> StrictTis620(std::string_view utf8);
 
 // Field kinds and a field's place in a record, so that a layout is described once as data.
 enum class FieldKind { Int16, Int32, Single, Double, Text, Date };

@@ -192,6 +192,8 @@ void VideoScroll(int service, int lines, int top, int left, int bottom, int righ
 std::string ScreenDumpText();
 // The Unicode character that stands for a screen byte (ASCII, TIS-620, renderer table).
 char32_t ScreenCharacter(std::uint8_t byte);
+// Screen bytes as UTF-8 by the screen dump's table, one character per byte.
+std::string DumpText(std::string_view bytes);
 
 // ---------------------------------------------------------------- keyboard
 

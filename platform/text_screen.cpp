@@ -74,6 +74,12 @@ char32_t DumpCharacter(std::uint8_t byte) {
 
 }  // namespace
 
+std::string DumpText(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) detail::AppendUtf8(out, DumpCharacter(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
 std::uint8_t* TextMemory(bool monochrome) {
   return monochrome ? S().mono.data() : S().colour.data();
 }

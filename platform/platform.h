@@ -44,6 +44,7 @@ struct Settings {
   std::string lpt1 = "LPT1.PRN";      // file path, or "|command line"
   std::string setup;                  // set-up program; empty = the built-in lookup
   std::string faults;                 // injected failures, NAME:CODE:COUNT[:SKIP],...
+  std::string soundLog;               // file every tone and beep is appended to; empty = none
 };
 
 // Reads the settings; a malformed value gives a one-line message in `error` and nullopt.
@@ -51,8 +52,8 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error);
 
 // Brings the machine up with the given settings (screen blank in 7 on 0, cursor at 1,1,
 // no files open, empty tone log, printer not yet opened). May be called again to restart,
-// which tests do between cases. False, with a message, when the console cannot be set up
-// (no terminal, a malformed key script).
+// which tests do between cases. False, with a message, when the machine cannot be set up
+// (no terminal, a malformed key script, a sound log that cannot be opened).
 bool Start(const Settings& settings, std::string* error = nullptr);
 
 // Ends the session: writes the screen dump if asked for, closes every file and the

@@ -256,6 +256,16 @@ TEST_F(EditFieldTest, AFieldWiderThanTheScreenScrollsItsText) {
   EXPECT_EQ(Cells(5, 1, 80), std::string(77, 'x') + "   ");
 }
 
+TEST_F(EditFieldTest, TheWideRowOfAGridShowsFromTheGridsLeftEdgeToColumn78) {
+  Begin(std::string(80, 'g') + "<F1>");
+  Shared(GridMode) = 1;
+  FieldTable fields = OneField(2, {5, 5, 120, 0, ""});
+  fields.FieldCol[1] = 5;
+  Edit(fields, 2);
+  EXPECT_EQ(Shared(TextScroll), 7);  // 74 columns show positions 8 to 81
+  EXPECT_EQ(Cells(5, 1, 80), "    " + std::string(73, 'g') + "   ");
+}
+
 TEST_F(EditFieldTest, ToggleInsertSwitchesTheModeAndPutsRow24Back) {
   Begin();
   platform::Locate(24, 1);

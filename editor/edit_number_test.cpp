@@ -205,6 +205,16 @@ TEST_F(EditNumberTest, AFieldOutsideTheTableEndsWithTheKeyPressed) {
   EXPECT_EQ(Tones(), "");
 }
 
+TEST_F(EditNumberTest, LengthCodesOutOfRangeStillGiveAWellFormedField) {
+  const std::string widest = std::string(3275, ' ') + "5";
+  const Case cases[] = {
+      {97, -52, "", "5<Enter>", "5", 13, 1, 0},
+      {98, -7, "", "5<Enter>", "5.", 13, 1, 0},
+      {97, 32767, "", "5<Enter>", widest.c_str(), 13, 1, 0},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 TEST_F(EditNumberTest, AWideFieldNearTheEdgeDrawsNothingBeyondTheScreen) {
   Begin("1<Enter>");
   platform::Locate(6, 1);

@@ -36,7 +36,8 @@ class EditNumberTest : public testing::EditorTest {
     EXPECT_EQ(changed, c.changed) << what;
     const std::string tones = Tones();
     int beeps = 0;
-    for (std::size_t at = tones.find("beep"); at != std::string::npos; at = tones.find("beep", at + 1))
+    for (std::size_t at = tones.find("beep"); at != std::string::npos;
+         at = tones.find("beep", at + 1))
       ++beeps;
     EXPECT_EQ(beeps, c.beeps) << what;
     EXPECT_EQ(tones.substr(0, 5), "200/1") << what;

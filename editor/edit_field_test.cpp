@@ -117,6 +117,22 @@ TEST_F(EditFieldTest, DateAndTimeFieldsGetTheirTemplateAndStepOverSeparators) {
   for (const Case& c : cases) Check(c);
 }
 
+TEST_F(EditFieldTest, ABlankDateFieldShowsItsTemplateWithTheCursorOnTheFirstD) {
+  struct View {
+    const char* keys;
+    int cursorColumn;
+    const char* tones;
+  } cases[] = {{"", 10, "200/1"}, {"01", 13, "200/1"}, {"01x", 13, "200/1 3000/0.1"}};
+  for (const auto& c : cases) {
+    Begin(c.keys);
+    FieldTable fields = OneField(kField, {5, 10, 10, 11, "          "});
+    EXPECT_THROW(Edit(fields), platform::ProgramEnd) << c.keys;
+    EXPECT_EQ(Cells(5, 10, 10), std::string(c.keys).empty() ? "DD-MM-YYYY" : "01-MM-YYYY");
+    EXPECT_EQ(platform::CursorColumn(), c.cursorColumn) << c.keys;
+    EXPECT_EQ(Tones(), c.tones) << c.keys;
+  }
+}
+
 TEST_F(EditFieldTest, TheFindPromptSkipsNoSeparators) {
   Begin("12<F1>");
   FieldTable fields = OneField(70, {25, 1, 5, 6, ""});

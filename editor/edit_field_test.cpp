@@ -11,7 +11,7 @@ namespace editor {
 namespace {
 
 using testing::Cells;
-using testing::FieldSpec;
+using testing::FieldLayout;
 using testing::OneField;
 using testing::Tones;
 

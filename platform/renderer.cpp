@@ -52,14 +52,17 @@ Layout Lay(const Frame& frame) {
     auto& glyphs = layout.rows[r];
     int used = 0;
     for (int c = 0; c < kCols; ++c) {
-      if (r + 1 == layout.cursorRow && c + 1 == cursorColumn) layout.cursorColumn = used + 1;
+      const bool atCursor = r + 1 == layout.cursorRow && c + 1 == cursorColumn;
       std::uint8_t byte = row[c * 2];
       std::uint8_t attribute = row[c * 2 + 1];
       if (Combines(byte) && used > 0 && MarkCount(glyphs[used - 1]) < kMaxMarks) {
+        // A cursor on a mark stands on the mark's letter, where the mark is drawn.
+        if (atCursor) layout.cursorColumn = used;
         Glyph& letter = glyphs[used - 1];
         letter.chars[1 + MarkCount(letter)] = ScreenCharacter(byte);
         continue;
       }
+      if (atCursor) layout.cursorColumn = used + 1;
       Glyph& glyph = glyphs[used++];
       glyph.attribute = attribute;
       if (Combines(byte)) {

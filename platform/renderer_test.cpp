@@ -224,9 +224,10 @@ TEST(Renderer, UnchangedScreenSendsNothing) {
   EXPECT_EQ(RenderFrame(&frame, moved), "\x1b[3;10H");
 }
 
-// The cursor stands where the driver draws the next byte: marks before it take no cell.
+// The cursor stands where the driver draws its byte: marks before it take no cell, and a
+// cursor on a mark stands on the mark's letter.
 TEST(Renderer, CursorIsShownAtItsCell) {
-  const std::vector<std::pair<int, int>> cases = {{1, 0}, {4, 1}, {6, 2}, {9, 4}, {80, 75}};
+  const std::vector<std::pair<int, int>> cases = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {6, 1}, {7, 2}, {9, 4}, {80, 75}};
   Frame frame = BlankFrame();
   Put(frame, 7, 1, Tis("กิ่นี่นา"), 0x07);  // three marks in the first six bytes
   for (auto [column, expected] : cases) {

@@ -263,13 +263,15 @@ int DriverSetting(int number, int value);
 // The kit's text-window operations, straight on the text memory chosen at KitInit (the
 // monochrome adapter's in BIOS video mode 7). Frame styles: 0 blank cells, 1 single lines,
 // 2 double lines, 3 double horizontal with single vertical lines (code page 437 box
-// codes), 4 and 5 the Thai font's box codes 87h-9Fh.
+// codes), 4 and 5 the Thai font's box codes 87h-9Fh (4 its single pieces 87h-8Ch, 5 its
+// double pieces 92h-97h).
 //
 // OpenWindow takes 1-based rows and columns; KeepBlock, DrawFrame, BlankBlock and
 // PaintRow take 0-based ones (row - 1, column - 1), as the kit's callers pass them.
 inline constexpr int kWindowStackDepth = 16;
 
-// Style and attribute of the frame the next OpenWindow draws.
+// Style and attribute of the frame the next OpenWindow draws (at the start style 1 in 07h;
+// a style outside 0-5 is ignored).
 void SetFrameStyle(int style);
 void SetFrameColour(std::uint8_t attribute);
 // Keeps the covered cells and the cursor on the window stack, draws the frame, blanks the
@@ -283,7 +285,7 @@ void CloseWindow(int& row, int& column);
 // Keeps a rectangle for a later CloseWindow without drawing; false when refused as above.
 bool KeepBlock(int top, int left, int bottom, int right);
 // Draws a frame of the style round the rectangle's edge cells; cells off the screen are
-// left out.
+// left out, and a style outside 0-5 or an empty rectangle draws nothing.
 void DrawFrame(int top, int left, int bottom, int right, int style, std::uint8_t attribute);
 // Fills the rectangle with blanks in 07h (clipped to the screen).
 void BlankBlock(int top, int left, int bottom, int right);

@@ -126,6 +126,9 @@ std::optional<std::string> ResolvePath(std::string_view dosPath);
 // given channel (1..kMaxChannel). A missing file is created; a missing directory is 76; a
 // name with a zero byte in it (a record never written, read as a name) is 64.
 bool OpenFile(int channel, std::string_view dosPath, int recordLength);
+// Whether a regular file of that name exists, matched as OpenFile matches it. Creates
+// nothing and hands nothing to the trap; a name with a zero byte in it names no file.
+bool FileExists(std::string_view dosPath);
 // The lowest channel that has no open file.
 int FreeChannel();
 bool IsOpen(int channel);

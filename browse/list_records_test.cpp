@@ -185,6 +185,8 @@ TEST_F(ListRecordsTest, KeysPageAndMoveTheCursorAsDocumented) {
       {"one line: PgDn and PgUp move by one record", 5, 1, "<PgDn><PgDn><PgDn><PgUp>", 3, 3, 1},
       {"one line: Up moves back by one record", 5, 1, "<C-End><Up>", 4, 4, 1},
       {"one line: Up on the first record stays", 5, 1, "<Up>", 1, 1, 1},
+      {"one line: a search ends at the last record", 5, 1, "<F7>nothing<Enter>", 5, 5, 1},
+      {"one line: a search finds the next match", 5, 1, "<F7>R000<Enter>", 2, 2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -582,6 +584,27 @@ TEST_F(ListRecordsTest, F1ShowsTheListsHelpInTheLanguageGivenAndTheListGoesOn) {
     EXPECT_EQ(Screen(), open);
     EXPECT_FALSE(List("<F1>xx<Down>", call).returned);
     EXPECT_EQ(CursorLine(), 2);
+  }
+}
+
+TEST_F(ListRecordsTest, AWindowAtTheScreensEdgesKeepsOnlyTheCellsOnTheScreen) {
+  Build({});
+  struct Case {
+    std::int16_t top, left, rows;
+  } cases[] = {{1, 1, 20}, {1, 80 - 42, 20}, {15, 2, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    Call call;
+    call.top = c.top;
+    call.left = c.left;
+    call.rows = c.rows;
+    EXPECT_FALSE(List("<Down>", call).returned);
+    EXPECT_EQ(Attribute(c.top, c.left), 0x70);
+    EXPECT_EQ(Attribute(c.top + c.rows + 4, c.left + InnerWidth() + 1), 0x70);
+    EXPECT_EQ(CursorLine(), 2);
+    const Outcome o = List("<Down><Esc>", call);
+    EXPECT_TRUE(o.returned);
+    EXPECT_EQ(Screen(), screen_);
   }
 }
 

@@ -1,165 +1,20 @@
 // The record list on real table files, through the headless console: the window, paging,
-// the find prompt and the search, the cross-reference file, the locks, and damaged indexes.
+// the pick, the cross-reference file, the locks, damaged indexes and refused arguments.
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "browse/browse.h"
-#include "codec/codec.h"
-#include "console/shared_tables.h"
-#include "indexfile/index_file_fixture.h"
+#include "browse/list_test_fixture.h"
 
 namespace browse {
 namespace {
 
-constexpr int kIndex = 1, kData = 2, kCrossReference = 3;
-constexpr int kOther = 7;  // another workstation's open file
-
-std::string Numbered(std::string prefix, int n) {
-  const std::string digits = std::to_string(n);
-  return prefix + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
-}
-
-// Field k of the record of key n: the key "R0001" first, then "F<k>:0001".
-std::string DefaultField(int n, std::size_t k) {
-  return k == 0 ? Numbered("R", n) : Numbered("F" + std::to_string(k) + ":", n);
-}
-
-struct Table {
-  int keys = 7;
-  std::vector<std::int32_t> widths = {8, 20};
-  int k = 8;
-  bool crossReference = false;  // data records in reverse order, found through T.XRF
-  std::function<std::string(int, std::size_t)> field = DefaultField;
-};
-
-struct Call {
-  std::int16_t top = 3, left = 5, rows = 10, language = 1;
-  std::string heading = "CODE     NAME";
-  std::int16_t keyLength = 8, mode = 0;
-};
-
-struct Outcome {
-  bool returned;  // false: the program ended inside (the key script ran out: status 3)
-  std::string result;
-  int status = 0;
-};
-
-class ListRecordsTest : public indexfile::testing::IndexFiles {
- protected:
-  static int RecordLength(const Table& t) {
-    int length = 0;
-    for (const std::int32_t w : t.widths) length += std::abs(w);
-    return length;
-  }
-
-  // T.INX with the keys, T.DAT with their records (and T.XRF with mode 1).
-  void Build(const Table& t) {
-    table_ = t;
-    Restart();
-    ASSERT_TRUE(indexfile::CreateIndexFiles("T", static_cast<std::int16_t>(t.k)));
-    OpenTable();
-    for (int n = 1; n <= t.keys; ++n) {
-      const auto r = Run(kIndex, indexfile::OpAdd, DefaultField(n, 0));
-      ASSERT_EQ(r.status, indexfile::StatusOk);
-      std::int32_t dataRecord = r.recordNumber;
-      if (t.crossReference) {
-        dataRecord = t.keys + 1 - r.recordNumber;
-        std::uint8_t reference[4];
-        codec::PutInt32(reference, 0, dataRecord);
-        ASSERT_TRUE(platform::WriteRecord(kCrossReference, r.recordNumber, reference));
-      }
-      std::string record;
-      for (std::size_t k = 0; k < t.widths.size(); ++k) {
-        record += codec::PadRight(t.field(n, k), static_cast<std::size_t>(std::abs(t.widths[k])));
-      }
-      ASSERT_TRUE(platform::WriteRecord(kData, dataRecord,
-                                        {reinterpret_cast<const std::uint8_t*>(record.data()), record.size()}));
-    }
-  }
-
-  void OpenTable() {
-    Open(kIndex, "T", table_.k);
-    ASSERT_TRUE(platform::OpenFile(kData, "T.DAT", RecordLength(table_)));
-    if (table_.crossReference) {
-      ASSERT_TRUE(platform::OpenFile(kCrossReference, "T.XRF", 4));
-    }
-  }
-
-  // The record list on a screen full of letters, with these keys.
-  Outcome List(const std::string& keys, const Call& call = {}, const std::function<void()>& before = {}) {
-    call_ = call;
-    Restart(keys);
-    OpenTable();
-    platform::KitInit(1);
-    console::AllocateSharedTables();
-    for (int row = 1; row <= 25; ++row) {
-      platform::Locate(row, 1);
-      platform::Print(std::string(row == 25 ? 79 : 80, static_cast<char>('a' + row)));
-    }
-    if (before) before();
-    screen_ = Screen();
-    try {
-      const std::string result =
-          ListRecords(kIndex, call.top, call.left, call.rows, call.language, call.heading, table_.widths,
-                      static_cast<std::int16_t>(table_.widths.size()), call.keyLength, call.mode);
-      return {true, result};
-    } catch (const platform::ProgramEnd& end) {
-      return {false, "", end.status};
-    }
-  }
-
-  // The window as the documented geometry places it.
-  int Digits() const { return static_cast<int>(std::to_string(table_.keys).size()); }
-  int InnerWidth() const {
-    int w = Digits() + 6;
-    for (const std::int32_t width : table_.widths) w += width > 0 ? width + 3 : 0;
-    return w;
-  }
-  int LineRow(int line) const { return call_.top + 3 + line; }
-  int KeyColumn() const { return call_.left + Digits() + 7; }
-  // The key shown on a list line ("" for blanks), and its running number with the dot.
-  std::string KeyOn(int line) const {
-    const std::string key = Row(LineRow(line), KeyColumn(), 5);
-    return key == "     " ? "" : key;
-  }
-  std::string NumberOn(int line) const { return Row(LineRow(line), call_.left + 4, static_cast<std::size_t>(Digits()) + 1); }
-  // A running number as a line shows it: right-aligned in the number's positions, a dot.
-  std::string Number(int n) const {
-    const std::string digits = std::to_string(n);
-    return std::string(static_cast<std::size_t>(Digits()) - digits.size(), ' ') + digits + ".";
-  }
-  std::vector<std::string> Keys() const {
-    std::vector<std::string> keys;
-    for (int line = 1; line <= call_.rows; ++line) keys.push_back(KeyOn(line));
-    return keys;
-  }
-  // The line under the cursor bar, 0 for none.
-  int CursorLine() const {
-    int found = 0;
-    for (int line = 1; line <= call_.rows; ++line) {
-      if (Attribute(LineRow(line), call_.left + 1) == 0x70) {
-        EXPECT_EQ(found, 0) << "two cursor lines";
-        found = line;
-      }
-    }
-    return found;
-  }
-  std::string FindLine() const { return Row(call_.top + 1, call_.left + 1, static_cast<std::size_t>(InnerWidth())); }
-  std::string FindField(std::size_t length) const { return Row(call_.top + 1, call_.left + 18, length); }
-  static std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-
-  static std::vector<std::string> Sequence(int from, int to, int lines) {
-    std::vector<std::string> keys;
-    for (int n = from; n <= to; ++n) keys.push_back(Numbered("R", n));
-    keys.resize(static_cast<std::size_t>(lines));
-    return keys;
-  }
-
-  Table table_;
-  Call call_;
-  std::string screen_;
-};
+using testing::Call;
+using testing::ListRecordsTest;
+using testing::Numbered;
+using testing::Outcome;
+using testing::Table;
+using testing::kData;
+using testing::kIndex;
+using testing::kOther;
 
 TEST_F(ListRecordsTest, KeysPageAndMoveTheCursorAsDocumented) {
   struct Case {
@@ -225,117 +80,6 @@ TEST_F(ListRecordsTest, TheRunningNumberTakesTheDigitsOfTheKeyCountAndTheWindowG
     EXPECT_EQ(Attribute(call.top + 1, right - 1), 0x07);
     EXPECT_EQ(Row(call.top + 1, right + 1, 2), "  ");  // kept and blanked
     EXPECT_EQ(Row(call.top + 1, right + 3, 1), std::string(1, static_cast<char>('a' + call.top + 1)));
-  }
-}
-
-TEST_F(ListRecordsTest, FieldsOfWidthZeroOrBelowAreReadButNeverShownOrSearched) {
-  Table t;
-  t.widths = {10, -4, 30};
-  t.field = [](int n, std::size_t k) {
-    return k == 0 ? Numbered("R", n) : k == 1 ? Numbered("X", n).substr(0, 1) + Numbered("", n).substr(1) : Numbered("NAME", n);
-  };
-  const int keyColumn = 5 + 1 + 7;         // left + digits + 7
-  const int nameColumn = keyColumn + 13;   // after the key's 10 bytes and 3 columns
-  struct Case {
-    const char* script;
-    int first;         // key on line 1
-    int markedColumn;  // the column the separator's marker stands under
-  } cases[] = {
-      {"", 1, keyColumn},
-      {"<A-F2>", 1, nameColumn},
-      {"<A-F2><A-F3>", 1, nameColumn},  // there is no third shown column
-      {"<A-F2><A-F1>", 1, keyColumn},
-      {"<A-F2><F7>NAME0005<Enter>", 5, nameColumn},
-      {"<F7>NAME0005<Enter>", 7, keyColumn},         // column 1 is the key
-      {"<A-F2><F7>X005<Enter>", 7, nameColumn},      // only in the field not shown
-      {"<F7>X005<Enter>", 7, keyColumn},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
-    Build(t);
-    EXPECT_FALSE(List(c.script).returned);
-    EXPECT_EQ(InnerWidth(), 1 + 6 + 13 + 33);
-    EXPECT_EQ(KeyOn(1), Numbered("R", c.first));
-    EXPECT_EQ(Row(LineRow(1), nameColumn, 8), Numbered("NAME", c.first));
-    EXPECT_EQ(Row(LineRow(1), call_.left + 1, static_cast<std::size_t>(InnerWidth())).find('X'), std::string::npos);
-    EXPECT_EQ(CursorLine(), 1);
-    EXPECT_EQ(Row(call_.top + 3, c.markedColumn - 1, 3), "\x10\x18\x11");
-  }
-}
-
-TEST_F(ListRecordsTest, TheLetterAOpensTheFindPromptLikeF7) {
-  Build({});
-  for (const char* script : {"<F7>", "A", "<Down>A"}) {
-    SCOPED_TRACE(script);
-    EXPECT_FALSE(List(script).returned);  // the keys ran out in the prompt
-    EXPECT_EQ(Row(call_.top + 1, call_.left + 2, 16), codec::Tis(u8"FIND / ค้นหา  : "));
-    EXPECT_EQ(FindField(static_cast<std::size_t>(InnerWidth() - 18)), Blanks(InnerWidth() - 18));
-    EXPECT_EQ(Attribute(call_.top + 1, call_.left + 18), 0x78);  // the field under edit
-  }
-}
-
-TEST_F(ListRecordsTest, FindSearchesFromTheLineAfterTheCursor) {
-  Table t;
-  t.keys = 30;
-  Build(t);
-  struct Case {
-    const char* script;
-    int first;
-  } cases[] = {
-      {"<F7>R0005<Enter>", 5},
-      {"<Down><Down><F7>R0003<Enter>", 30},  // only the cursor line matches: it is skipped
-      {"<Down><Down><F7>R00<Enter>", 4},
-      {"<F7>R0025<Enter>", 25},              // two pages on
-      {"<F7>nothing<Enter>", 30},            // no match: the last record, no notice
-      {"<F7>R0025<Enter><F7>R0024<Enter>", 30},
-      {"<F7>F1:0012<Enter>", 30},            // column 1 is the key
-      {"<A-F2><F7>F1:0012<Enter>", 12},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
-    EXPECT_FALSE(List(c.script).returned);
-    EXPECT_EQ(KeyOn(1), Numbered("R", c.first));
-    EXPECT_EQ(NumberOn(1), Number(c.first));
-    EXPECT_EQ(CursorLine(), 1);
-    EXPECT_EQ(FindLine(), Blanks(InnerWidth()));
-  }
-}
-
-TEST_F(ListRecordsTest, EscAfterAFindClearsTheFieldAndTheRememberedTextComesBack) {
-  Build({});
-  const std::string r5 = codec::PadRight("R0005", static_cast<std::size_t>(InnerWidth() - 18));
-  const std::string blank = Blanks(InnerWidth() - 18);
-  struct Case {
-    const char* script;
-    bool returned;
-    const char* result;
-    const std::string* offered;  // the find prompt is open with this text; null: not open
-  } cases[] = {
-      {"<F7>R0005<Enter><Esc>", false, "", nullptr},  // the first Esc only clears the field
-      {"<F7>R0005<Enter><Esc><Esc>", true, "", nullptr},
-      {"<F7>R0005<Enter><Esc><Enter>", true, "R0005   ", nullptr},
-      {"<F7>R0005<Enter><Esc><F7>", false, "", &r5},
-      {"<F7>R0005<Enter><F7>", false, "", &r5},
-      {"<F7>R0005<Enter><F7>R0007<Up>", false, "", &r5},  // another ending key: the remembered text
-      {"<F7>R0005<Enter><F7>R0007<F1>", false, "", &r5},
-      {"<F7><Enter>", false, "", &blank},                 // a blank text is edited again
-      {"<F7>R0005<Esc><F7>", false, "", &blank},          // Esc forgets the text
-      {"<F7>R0005<Esc><Esc>", false, "", nullptr},        // the field still held the text
-      {"<F7>R0005<Esc><Esc><Esc>", true, "", nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
-    const Outcome o = List(c.script);
-    EXPECT_EQ(o.returned, c.returned);
-    EXPECT_EQ(o.result, c.result);
-    if (c.returned) {
-      EXPECT_EQ(Screen(), screen_);
-    } else if (c.offered != nullptr) {
-      EXPECT_EQ(Row(call_.top + 1, call_.left + 2, 16), codec::Tis(u8"FIND / ค้นหา  : "));
-      EXPECT_EQ(FindField(c.offered->size()), *c.offered);
-    } else {
-      EXPECT_EQ(FindLine(), Blanks(InnerWidth()));
-    }
   }
 }
 
@@ -432,42 +176,6 @@ TEST_F(ListRecordsTest, AnEmptyTableFlashesItsNoticeAndGivesKeyLengthBlanks) {
     EXPECT_EQ(Tones(200), 1);
     Open(kOther, "T", 8);
     EXPECT_TRUE(platform::LockFile(kOther));
-  }
-}
-
-TEST_F(ListRecordsTest, AfterAFindOnlyTheFindLineInsideTheFrameIsBlanked) {
-  Build({});
-  for (const int left : {5, 37}) {  // at 37 the frame ends at column 79
-    SCOPED_TRACE(left);
-    Call call;
-    call.left = static_cast<std::int16_t>(left);
-    EXPECT_FALSE(List("<F7>R0003<Enter>", call).returned);
-    const int row = call.top + 1, right = left + InnerWidth() + 1;
-    EXPECT_EQ(FindLine(), Blanks(InnerWidth()));
-    EXPECT_EQ(Attribute(row, left), 0x70);
-    EXPECT_EQ(Attribute(row, right), 0x70);
-    for (int column = right + 3; column <= 80; ++column) {
-      EXPECT_EQ(Row(row, column, 1)[0], 'a' + row) << column;
-    }
-    EXPECT_EQ(Row(row + 1, left + 2, 3), "NO.");
-  }
-}
-
-TEST_F(ListRecordsTest, AListTooNarrowForTheFindFieldOnlySoundsTheAlert) {
-  Table t;
-  t.widths = {8};  // w = 1 + 6 + 11 = 18
-  Build(t);
-  EXPECT_FALSE(List("").returned);
-  const std::string still = Screen();
-  struct Case {
-    const char* script;
-    int alerts;
-  } cases[] = {{"<F7>", 1}, {"A", 1}, {"<F7>A<F7>", 3}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
-    EXPECT_FALSE(List(c.script).returned);
-    EXPECT_EQ(Screen(), still);
-    EXPECT_EQ(Tones(200), c.alerts);
   }
 }
 

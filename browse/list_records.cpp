@@ -38,18 +38,10 @@ class IndexLock {
 // The notice of a table without keys, in the middle of where the list would stand, for
 // the length of the alert.
 void FlashNoData(int top, int rows, std::int16_t language) {
-  const std::string text =
-      " " + (language == 0 ? codec::Tis(u8"*********      ไม่มีข้อมูล  *********") : std::string("*********      No DATA      *********")) + " ";
-  const auto row = static_cast<std::int16_t>(rows / 2 + top);
+  const std::string text = language == 0 ? codec::Tis(u8"*********      ไม่มีข้อมูล  *********")
+                                         : std::string("*********      No DATA      *********");
   constexpr std::int16_t kColumn = 22;
-  const auto length = static_cast<float>(text.size() - 1);
-  std::string saved;
-  console::ScreenRun(row, kColumn, length, 0, saved);
-  platform::Color(0, 7);
-  platform::Print(text);
-  platform::Color(7, 0);
-  console::ToneSignal(1);
-  console::ScreenRun(row, kColumn, length, 1, saved);
+  console::FlashNotice(static_cast<std::int16_t>(rows / 2 + top), kColumn, text);
 }
 
 // The record layout, when the arguments describe a list that can stand on the screen.

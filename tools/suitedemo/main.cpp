@@ -3,10 +3,13 @@
 // F10 ends it.
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "codec/codec.h"
 #include "console/console.h"
 #include "platform/platform.h"
+#include "tools/suitedemo/call.h"
 
 namespace {
 
@@ -82,4 +85,9 @@ int RunDemo() {
 
 }  // namespace
 
-int main() { return platform::RunProgram(RunDemo); }
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "call") {
+    return suitedemo::RunCall(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  return platform::RunProgram(RunDemo);
+}

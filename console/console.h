@@ -50,18 +50,21 @@ void ChooseKey(std::string_view allowed, float& position, std::string& key);
 }  // namespace console
 
 // ---------------------------------------------------------------- further widgets
-// Each leaves the colour at 7 on 0 when it returns.
+// Each draws in its own fixed colours and leaves the colour at 7 on 0 when it returns.
+// Whatever a caller places off the screen is left out: they never write outside rows 1-25
+// and columns 1-80 and never scroll the screen.
 
 namespace console {
 
 // Clears the screen in a colour that changes with the time of day and shows the busy
-// notice " โปรดรอสักครู่ " at column 34 of the row, between two blank bars.
+// notice " โปรดรอสักครู่ " at column 34 of the row (rounded), between two blank bars.
 void PleaseWait(float row);
 
 // A table frame from (top, left) to (bottom, right) in the screen's line-drawing codes:
 // black on light grey when `frameSwitch` is 1, else the current colour; a heading line
 // `headingHeight` rows below the top when it is not 0; a column divider after each of the
-// widths (widths[0] is the first column's), up to the first width of 0.
+// widths (widths[0] is the first column's), up to the first width of 0. Positions are
+// rounded to whole cells; when one of them is not a number nothing is drawn.
 void DrawGridBox(float left, float top, float right, float bottom, float frameSwitch,
                  float headingHeight, const std::array<std::int16_t, 10>& widths);
 
@@ -74,20 +77,26 @@ void ShowCentredLabel(std::string_view text, std::int16_t row, float style);
 void ShowEscHint();
 
 // Shows a blank, the text and a blank at (row, column) in black on light grey for the
-// length of the two-tone signal, then puts the screen back.
+// length of the two-tone signal, then puts the screen back. The cursor is left at (row,
+// column) when that is on the screen.
 void FlashNotice(std::int16_t row, std::int16_t column, std::string_view text);
 
 // The three-way question when an edited record is left, on row 25: 1 save, 2 do not
 // save, 3 go on editing (also Esc). Left and Right move the choice round; Enter takes it.
+// Row 25 is put back afterwards. Keys are told by the code of their last character, so a
+// plain K or M moves the choice too.
 void ChooseSaveAction(float& choice);
 
 // A one-line choice among options[0 .. count-1] (option k is options[k-1]) at (row,
-// column), moved round with Left and Right, starting at `start` (option 1 when 0). Ends on
-// Enter, Esc, Tab, Shift-Tab, Ctrl-N, Ctrl-Y, Up, Down, F1-F10 and Ctrl-F1-Ctrl-F10; `key`
-// is the code of the ending key, 300 + the scan code for the function keys. With
-// `frameSwitch` 1 on entry the choice is shown between "<" and ">"; on return it is 1 when
-// the operator moved the choice, else 0. Returns the chosen option's number.
-std::int16_t SpinChoice(std::span<const std::string> options, std::int16_t count, std::int16_t start,
-                        std::int16_t row, std::int16_t column, float& key, std::int16_t& frameSwitch);
+// column), moved round with Left and Right, starting at `start` (option 1 when 0 or not an
+// option). Ends on Enter, Esc, Tab, Shift-Tab, Ctrl-N, Ctrl-Y, Up, Down, F1-F10 and
+// Ctrl-F1-Ctrl-F10, told like ChooseSaveAction's keys; `key` is the code of the ending key,
+// 300 + the scan code for the function keys. With `frameSwitch` 1 on entry the choice is
+// shown between "<" and ">"; on return it is 1 when the operator moved the choice, else 0.
+// Returns the chosen option's number. A count beyond the options given counts only those;
+// with none at all the choice returns 0 on its ending key.
+std::int16_t SpinChoice(std::span<const std::string> options, std::int16_t count,
+                        std::int16_t start, std::int16_t row, std::int16_t column, float& key,
+                        std::int16_t& frameSwitch);
 
 }  // namespace console

@@ -5,27 +5,16 @@
 #include <cmath>
 
 #include "codec/codec.h"
+#include "console/test_support.h"
 #include "platform/platform.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-platform::Settings Headless(std::string keys = "", int hour = 10, int minute = 0, int second = 0) {
-  platform::Settings s;
-  s.console = platform::ConsoleKind::Headless;
-  s.clock = platform::ClockKind::Virtual;
-  s.keys = std::move(keys);
-  s.now = platform::DateTime{2010, 12, 31, hour, minute, second};
-  return s;
-}
-
-std::uint8_t Char(int row, int column) {
-  return platform::TextMemory(false)[((row - 1) * 80 + column - 1) * 2];
-}
-std::uint8_t Attr(int row, int column) {
-  return platform::TextMemory(false)[((row - 1) * 80 + column - 1) * 2 + 1];
-}
+using console::testing::Attr;
+using console::testing::Char;
+using console::testing::Headless;
 
 class Console : public ::testing::Test {
  protected:

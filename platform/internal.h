@@ -37,6 +37,10 @@ void WriteScreenDumpFile();
 
 void ResetKeyboard();
 void ResetSpeaker();
+// Opens the sound log for appending (none for an empty path); false, with a message, when
+// it cannot be opened. CloseSoundLog ends it.
+bool OpenSoundLog(const std::string& path, std::string* error);
+void CloseSoundLog();
 void ResetPrinter();
 void ResetKit();
 

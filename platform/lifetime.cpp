@@ -37,9 +37,13 @@ bool Start(const Settings& settings, std::string* error) {
     if (!absolute.empty()) m.settings.screenDump = absolute.string();
   }
   std::string message;
-  m.backend = settings.console == ConsoleKind::Terminal
-                  ? detail::MakeTerminalBackend(&message)
-                  : detail::MakeHeadlessBackend(settings.keys, &message);
+  if (!detail::OpenSoundLog(settings.soundLog, &message)) {
+    m.backend = nullptr;
+  } else if (settings.console == ConsoleKind::Terminal) {
+    m.backend = detail::MakeTerminalBackend(&message);
+  } else {
+    m.backend = detail::MakeHeadlessBackend(settings.keys, &message);
+  }
   if (!m.backend) {
     if (error) *error = message;
     m.backend = detail::MakeHeadlessBackend("", nullptr);
@@ -66,6 +70,7 @@ void Stop() {
   detail::WriteScreenDumpFile();
   CloseAllFiles();
   ClosePrinter();
+  detail::CloseSoundLog();
   m.backend->Shutdown();
 }
 

@@ -44,6 +44,7 @@ struct Settings {
   std::string lpt1 = "LPT1.PRN";      // file path, or "|command line"
   std::string setup;                  // set-up program; empty = the built-in lookup
   std::string faults;                 // injected failures, NAME:CODE:COUNT[:SKIP],...
+  std::string soundLog;               // file every tone and beep is appended to; empty = none
 };
 
 // Reads the settings; a malformed value gives a one-line message in `error` and nullopt.
@@ -51,8 +52,8 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error);
 
 // Brings the machine up with the given settings (screen blank in 7 on 0, cursor at 1,1,
 // no files open, empty tone log, printer not yet opened). May be called again to restart,
-// which tests do between cases. False, with a message, when the console cannot be set up
-// (no terminal, a malformed key script). A relative screen dump path is taken from the
+// which tests do between cases. False, with a message, when the machine cannot be set up
+// (no terminal, a malformed key script, a sound log that cannot be opened). A relative screen dump path is taken from the
 // working directory at the start, so a program that changes directory writes it there.
 bool Start(const Settings& settings, std::string* error = nullptr);
 

@@ -48,6 +48,7 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error) {
   s.setup = GetEnv("PAYROLL_SETUP").value_or("");
   s.faults = GetEnv("PAYROLL_FAULTS").value_or("");
   if (!detail::ValidFaultList(s.faults, error)) return std::nullopt;
+  s.soundLog = GetEnv("PAYROLL_SOUND_LOG").value_or("");
   return s;
 }
 

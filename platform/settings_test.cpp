@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/platform.h"
@@ -28,7 +29,8 @@ class ScopedEnv {
  private:
   static void Clear() {
     for (const char* n : {"PAYROLL_CONSOLE", "PAYROLL_KEYS", "PAYROLL_SCREEN_DUMP", "PAYROLL_CLOCK",
-                          "PAYROLL_NOW", "PAYROLL_LPT1", "PAYROLL_SETUP", "PAYROLL_FAULTS"}) {
+                          "PAYROLL_NOW", "PAYROLL_LPT1", "PAYROLL_SETUP", "PAYROLL_FAULTS",
+                          "PAYROLL_SOUND_LOG"}) {
       ::unsetenv(n);
     }
   }
@@ -106,6 +108,42 @@ TEST(Lifetime, TheScreenIsDumpedHoweverTheProgramEnds) {
                }),
                std::runtime_error);
   EXPECT_EQ(firstLine(), "fail");
+}
+
+TEST(Lifetime, TheSoundLogIsCompleteWhenTheKeyScriptRunsOut) {
+  const std::string log =
+      (std::filesystem::temp_directory_path() / ("sounds-" + std::to_string(::getpid()))).string();
+  { std::ofstream(log) << "beep\n"; }
+  ScopedEnv env({{"PAYROLL_CONSOLE", "headless"}, {"PAYROLL_SOUND_LOG", log.c_str()}});
+  EXPECT_EQ(platform::RunProgram([] {
+              platform::Sound(3000, 0.1);
+              platform::Beep();
+              platform::WaitKey();
+              platform::Sound(900, 0.5);
+              return 0;
+            }),
+            3);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "beep\ntone 3000 0.1\nbeep\n");
+  std::filesystem::remove(log);
+}
+
+TEST(Lifetime, ASoundLogThatCannotBeOpenedEndsTheStartWithStatus2) {
+  ScopedEnv env({{"PAYROLL_CONSOLE", "headless"},
+                 {"PAYROLL_SOUND_LOG", "/nonexistent-directory/sounds.log"}});
+  bool ran = false;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(platform::RunProgram([&] {
+              ran = true;
+              return 0;
+            }),
+            2);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ran);
+  EXPECT_NE(message.find("PAYROLL_SOUND_LOG"), std::string::npos) << message;
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
 }
 
 TEST(Clock, VirtualTimeAdvancesOnlyByWaitsAndCrossesMidnight) {

@@ -21,6 +21,7 @@ constexpr const char* kHelp =
     "  PAYROLL_LPT1         printer destination: a file, or |command (default LPT1.PRN)\n"
     "  PAYROLL_SETUP        the set-up program started when no period is open\n"
     "  PAYROLL_FAULTS       injected failures NAME:CODE:COUNT[:SKIP],... (for tests)\n"
+    "  PAYROLL_SOUND_LOG    file that every tone (\"tone FREQ TICKS\") and beep is appended to\n"
     "  ZEB                  the suite's context block\n"
     "\n"
     "Exit status: 0 normal end, 2 bad arguments or settings, 3 headless key script ran out.\n";

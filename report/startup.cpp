@@ -3,6 +3,7 @@
 
 #include "codec/codec.h"
 #include "console/console.h"
+#include "console/shared_tables.h"
 #include "platform/platform.h"
 #include "report/error_trap.h"
 #include "report/open_period.h"
@@ -36,6 +37,7 @@ RunContext& Context() {
 }
 
 int RunReportProgram() {
+  console::AllocateSharedTables();
   platform::TrapScope trap(ReportErrorTrap);
   RetryCount() = 0;
   platform::KitInit(1);

@@ -53,8 +53,9 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error);
 // Brings the machine up with the given settings (screen blank in 7 on 0, cursor at 1,1,
 // no files open, empty tone log, printer not yet opened). May be called again to restart,
 // which tests do between cases. False, with a message, when the machine cannot be set up
-// (no terminal, a malformed key script, a sound log that cannot be opened). A relative screen dump path is taken from the
-// working directory at the start, so a program that changes directory writes it there.
+// (no terminal, a malformed key script, a sound log that cannot be opened). A relative
+// screen dump path is taken from the working directory at the start, so a program that
+// changes directory writes it there.
 bool Start(const Settings& settings, std::string* error = nullptr);
 
 // Ends the session: writes the screen dump if asked for, closes every file and the

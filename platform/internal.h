@@ -43,6 +43,10 @@ bool OpenSoundLog(const std::string& path, std::string* error);
 void CloseSoundLog();
 void ResetPrinter();
 void ResetKit();
+// The kit's window stack and frame settings back to their start.
+void ResetKitWindows();
+// The text memory chosen at the kit's initialisation (the monochrome one in video mode 7).
+std::uint8_t* KitTextMemory();
 
 // A command line split into words: blanks separate, quotes group, no shell involved.
 std::vector<std::string> CommandWords(std::string_view line);

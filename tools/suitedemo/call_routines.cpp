@@ -3,8 +3,11 @@
 #include <array>
 #include <algorithm>
 
+#include "browse/browse.h"
 #include "console/console.h"
 #include "editor/editor.h"
+#include "indexfile/indexfile.h"
+#include "platform/platform.h"
 
 namespace suitedemo {
 namespace {
@@ -31,6 +34,30 @@ std::optional<Value> EditWith(CallState& c,
                               void (*edit)(std::int16_t, editor::FieldTable&, float&, float&, float&)) {
   edit(c.Get<I16>("field"), c.fields, c.Get<float>("key"), c.Get<float>("changed"), c.Get<float>("sound"));
   return std::nullopt;
+}
+
+// The record list on the table `base`, opened as an application of the suite opens it: the
+// index on a free channel, the data file on the next, with mode 1 the cross-reference
+// file on the one after; all closed again afterwards.
+std::optional<Value> ListTable(CallState& c) {
+  const std::string& base = c.Get<std::string>("base");
+  const auto& widths = c.Get<std::vector<std::int32_t>>("widths");
+  const I16 keyLength = c.Get<I16>("keylength");
+  const I16 mode = c.Get<I16>("mode");
+  std::int64_t dataLength = 0;
+  for (const std::int32_t w : widths) dataLength += w < 0 ? -static_cast<std::int64_t>(w) : w;
+  const int channel = platform::FreeChannel();
+  const int last = mode == 1 ? channel + 2 : channel + 1;
+  std::string result;
+  if (platform::OpenFile(channel, base + ".INX", indexfile::IndexRecordLength(keyLength)) &&
+      platform::OpenFile(channel + 1, base + ".DAT", static_cast<int>(std::min<std::int64_t>(dataLength, 32768))) &&
+      (mode != 1 || platform::OpenFile(channel + 2, base + ".XRF", 4))) {
+    result = browse::ListRecords(static_cast<I16>(channel), c.Get<I16>("top"), c.Get<I16>("left"), c.Get<I16>("rows"),
+                                 c.Get<I16>("language"), c.Get<std::string>("heading"), widths, c.Get<I16>("count"),
+                                 keyLength, mode);
+  }
+  for (int k = channel; k <= last; ++k) platform::CloseFile(k);
+  return result;
 }
 
 const std::vector<Parameter> kEditParameters = {
@@ -104,6 +131,15 @@ const std::vector<Routine>& Routines() {
       {"InsertAt", {{"char", kText}, {"text", kText}, {"p", kSingle}}, std::nullopt,
        [](CallState& c) -> std::optional<Value> {
          editor::InsertAt(FirstByte(c.Get<std::string>("char")), c.Get<std::string>("text"), c.Get<float>("p"));
+         return std::nullopt;
+       }},
+      {"ListRecords",
+       {{"base", kText}, {"top", kInt16}, {"left", kInt16}, {"rows", kInt16}, {"language", kInt16},
+        {"heading", kText}, {"widths", Kind::Int32List}, {"count", kInt16}, {"keylength", kInt16}, {"mode", kInt16}},
+       kText, ListTable},
+      {"ShowHelp", {{"topic", kText}, {"language", kInt16}, {"number", kInt16}}, std::nullopt,
+       [](CallState& c) -> std::optional<Value> {
+         browse::ShowHelp(c.Get<std::string>("topic"), c.Get<I16>("language"), c.Get<I16>("number"));
          return std::nullopt;
        }},
       {"ToggleInsert", {}, std::nullopt,

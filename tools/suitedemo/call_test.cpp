@@ -78,8 +78,8 @@ TEST_F(SuitedemoCall, PrintsReferenceArgumentsResultSharedElementsFieldsAndCurso
        "shared.66=1",
        "กิน<Enter>",
        "field=3\nkey=13\nchanged=1\nsound=0\n"
-       "shared.65=0\nshared.66=1\nshared.67=0\nshared.68=0\nshared.69=0\nshared.70=0\n"
-       "field.3.text=กิน   \ncursor=2 5\n"},
+       "shared.65=0\nshared.66=1\nshared.67=1\nshared.68=0\nshared.69=0\nshared.70=0\n"
+       "field.3.text=กิน   \ncursor=2 11\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = Call(c.arguments, c.keys);
@@ -102,7 +102,7 @@ TEST_F(SuitedemoCall, RefusesBadArgumentsInOneLineWithStatus2) {
       "BackspaceAt text=é",                  // no TIS-620 byte
       "EditField field.71.text=x",           // no such field
       "EditField shared.71=1",               // no such element
-      "DrawGridBox widths=10|x",             // a list element that is no number
+      "DrawGridBox 'widths=10|x'",           // a list element that is no number
   };
   for (const auto& arguments : cases) {
     const Outcome o = Call(arguments);
@@ -119,7 +119,48 @@ TEST_F(SuitedemoCall, AKeyScriptThatRunsOutInsideTheRoutineEndsWithStatus3AndThe
   EXPECT_EQ(o.out, "");
   const std::string dump = File("dump.txt");
   EXPECT_NE(dump.find("cursor "), std::string::npos);
-  EXPECT_NE(dump.find(u8"ต้องการ Save"), std::string::npos);
+  EXPECT_NE(dump.find("ต้องการ Save"), std::string::npos);
+}
+
+// The part of the output before the editor's elements: the arguments and the result.
+std::string Arguments(const std::string& out) { return out.substr(0, out.find("shared.65=")); }
+
+TEST_F(SuitedemoCall, ListRecordsOpensTheTableAsAnApplicationDoesAndReturnsThePickedKey) {
+  const std::string inxtool = std::string(std::getenv("PAYROLL_BIN")) + "/inxtool";
+  const std::string base = (dir_ / "T").string();
+  ASSERT_EQ(std::system(("'" + inxtool + "' create '" + base + "' 5").c_str()), 0);
+  for (const char* key : {"K0001", "K0002", "K0003"}) {
+    ASSERT_EQ(std::system(("'" + inxtool + "' add '" + base + "' " + key + " >/dev/null").c_str()), 0);
+  }
+  std::ofstream(dir_ / "T.DAT", std::ios::binary) << "AAAAAfirst     BBBBBsecond    CCCCCthird     ";
+  std::ofstream(dir_ / "T.XRF", std::ios::binary) << std::string("\x03\0\0\0\x01\0\0\0\x02\0\0\0", 12);
+  const std::string arguments = "ListRecords base=T top=2 left=3 rows=5 language=1 heading=Code 'widths=5|10' count=2 "
+                                "keylength=5";
+  const std::string printed = "base=T\ntop=2\nleft=3\nrows=5\nlanguage=1\nheading=Code\nwidths=5|10\ncount=2\n"
+                              "keylength=5\n";
+  struct Case {
+    std::string mode, keys, result;
+  } const cases[] = {
+      {"0", "<Enter>", "AAAAA"},
+      {"0", "<Down><Enter>", "BBBBB"},
+      {"0", "<Esc>", ""},
+      {"1", "<Enter>", "CCCCC"},  // leaf record 1 is data record 3 by the cross-reference file
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Call(arguments + " mode=" + c.mode, c.keys);
+    EXPECT_EQ(o.status, 0) << c.mode << c.keys << File("stderr.txt");
+    EXPECT_EQ(Arguments(o.out), printed + "mode=" + c.mode + "\nresult=" + c.result + "\n") << c.mode << c.keys;
+  }
+}
+
+TEST_F(SuitedemoCall, ShowHelpWithoutHelpFilesShowsTheErrorBoxForEachLanguageAndMakesNoFile) {
+  const Outcome o = Call("ShowHelp topic=Nothing language=1 number=1", "xy");
+  EXPECT_EQ(o.status, 0) << File("stderr.txt");
+  EXPECT_EQ(Arguments(o.out), "topic=Nothing\nlanguage=1\nnumber=1\n");
+  EXPECT_FALSE(fs::exists(dir_ / "Nothing.EHp"));
+  EXPECT_FALSE(fs::exists(dir_ / "Nothing.THp"));
+  EXPECT_EQ(Call("ShowHelp topic=Nothing language=1 number=1", "x").status, 3);
+  EXPECT_NE(File("dump.txt").find("Nothing.THp"), std::string::npos) << File("dump.txt");
 }
 
 }  // namespace

@@ -118,7 +118,6 @@ class Form {
     for (int m = 0; m < 12; ++m) {
       record[static_cast<std::size_t>(kFirstMonth + m)] = editor::NumberFieldText(0, kHoursType, kHoursCode);
     }
-    record[kPayGroup] = "1";
     return record;
   }
 
@@ -150,8 +149,12 @@ class Form {
     ShowKeyHint(u8"Enter=ถัดไป  Up=ก่อนหน้า  F10=บันทึก  F8=ลบ  F1=คำอธิบาย");
   }
 
+  // The pay group as the spin choice shows it: centred in the longest option's width.
   std::string SpinText() const {
-    return codec::PadRight(kPayGroups[static_cast<std::size_t>(payGroup_ - 1)], kPayGroups[2].size());
+    const std::string& option = kPayGroups[static_cast<std::size_t>(payGroup_ - 1)];
+    const std::size_t width = kPayGroups[2].size();
+    const std::size_t left = (width - option.size() + 1) / 2;
+    return codec::PadRight(std::string(left, ' ') + option, width);
   }
 
   // The program moves the operator to a line of its choice: the cursor starts afresh.

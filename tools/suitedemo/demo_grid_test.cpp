@@ -68,9 +68,11 @@ TEST_F(HoursGrid, F10WritesTheChangedHoursAndEscAsksBeforeDroppingThem) {
   const std::int32_t second = RecordNumber(staff[1][kCode]);
 
   ASSERT_EQ(Run("3" + Repeat("<Enter>", 11) + "<BS><BS><BS>200<Down><BS><BS><BS>7<F10><Esc><Esc>"), 0) << Errors();
-  EXPECT_EQ(Record(first)[kFirstMonth + 11], "200:00");
+  // Backspace takes the integer digits only: the minutes stay as they were.
+  const auto minutes = [](const std::string& hours) { return hours.substr(3); };
+  EXPECT_EQ(Record(first)[kFirstMonth + 11], "200" + minutes(staff[0][kFirstMonth + 11]));
   EXPECT_EQ(Record(first)[kFirstMonth], staff[0][kFirstMonth]);
-  EXPECT_EQ(Record(second)[kFirstMonth + 11], "  7:00");
+  EXPECT_EQ(Record(second)[kFirstMonth + 11], "  7" + minutes(staff[1][kFirstMonth + 11]));
   EXPECT_EQ(Record(first)[kName], staff[0][kName]);
 
   EXPECT_EQ(Run("3<BS><BS><BS>1<Esc>"), 3);
@@ -78,7 +80,7 @@ TEST_F(HoursGrid, F10WritesTheChangedHoursAndEscAsksBeforeDroppingThem) {
   EXPECT_EQ(Run("3<BS><BS><BS>1<Esc><Right><Enter><Esc>"), 0);
   EXPECT_EQ(Record(first)[kFirstMonth], staff[0][kFirstMonth]);
   EXPECT_EQ(Run("3<BS><BS><BS>1<Esc><Enter><Esc>"), 0);
-  EXPECT_EQ(Record(first)[kFirstMonth], "  1:00");
+  EXPECT_EQ(Record(first)[kFirstMonth], "  1" + minutes(staff[0][kFirstMonth]));
 }
 
 }  // namespace

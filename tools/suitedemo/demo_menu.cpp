@@ -40,8 +40,8 @@ void DrawMenu() {
     WriteAt(row, kMenuColumn + 6, 7, 0, codec::Tis(entry.text));
     row += 2;
   }
-  WriteAt(row + 1, kMenuColumn, 14, 0, codec::Tis(u8"เลือก / Choose : "));
   ShowKeyHint(u8"1, 2, 3 = เลือกงาน   F1 = คำอธิบาย");
+  WriteAt(row + 1, kMenuColumn, 14, 0, codec::Tis(u8"เลือก / Choose : "));
 }
 
 void RunMenu(const EmployeeTable& table) {

@@ -1,8 +1,9 @@
 // The help file's header and topic table, read from any byte source and written as bytes.
+#include "browse/help_file.h"
+
 #include <array>
 #include <cmath>
 
-#include "browse/help_file.h"
 #include "codec/codec.h"
 #include "platform/platform.h"
 
@@ -34,6 +35,13 @@ std::optional<std::int64_t> TableEnd(const HelpBytes& bytes, std::int64_t length
 }
 
 }  // namespace
+
+HelpBytes HelpBytesOf(std::string_view image) {
+  return [image](std::int64_t position) -> std::optional<std::uint8_t> {
+    if (position < 1 || position > static_cast<std::int64_t>(image.size())) return std::nullopt;
+    return static_cast<std::uint8_t>(image[static_cast<std::size_t>(position - 1)]);
+  };
+}
 
 bool HelpWindowFits(const HelpWindow& w) {
   return w.top >= 1 && w.bottom <= platform::kRows && w.left - 2 >= 1 &&
@@ -85,7 +93,8 @@ std::optional<std::string> HelpFileImage(const HelpWindow& window,
   std::int64_t start = static_cast<std::int64_t>(image.size()) + 1;
   for (std::int64_t p = 1; p <= count; ++p) {
     if (start > kLongestFile) return std::nullopt;
-    codec::PutSingle(bytes, static_cast<std::size_t>(HelpEntryAt(p) - 1), static_cast<float>(start));
+    codec::PutSingle(bytes, static_cast<std::size_t>(HelpEntryAt(p) - 1),
+                     static_cast<float>(start));
     start += static_cast<std::int64_t>(topicTexts[static_cast<std::size_t>(p - 1)].size());
   }
   for (const auto& text : topicTexts) image += text;

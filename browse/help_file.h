@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace browse {
@@ -36,6 +37,8 @@ constexpr std::int64_t HelpEntryAt(std::int64_t topic) {
 
 // The byte at a position (from 1): none beyond the end of the file or when it cannot be read.
 using HelpBytes = std::function<std::optional<std::uint8_t>(std::int64_t position)>;
+// The bytes of a file image in memory, which must outlive the result.
+HelpBytes HelpBytesOf(std::string_view image);
 
 // The window bytes of a file. The viewer opens its window from (t, l - 2) to (b, r + 2);
 // text line i, column j goes to row t + i, column l + j.

@@ -12,12 +12,7 @@ namespace {
 
 using browse::HelpPageEnd;
 
-browse::HelpBytes Over(const std::string& data) {
-  return [&data](std::int64_t position) -> std::optional<std::uint8_t> {
-    if (position < 1 || position > static_cast<std::int64_t>(data.size())) return std::nullopt;
-    return static_cast<std::uint8_t>(data[static_cast<std::size_t>(position - 1)]);
-  };
-}
+browse::HelpBytes Over(const std::string& data) { return browse::HelpBytesOf(data); }
 
 // The page as text lines, with each cell's colour as a letter: p plain, h highlighted, l link.
 struct Drawn {

@@ -123,8 +123,8 @@ class Session {
     if (links_.size() == 1) border(b, l + 2, texts_.oneLink);
     if (links_.size() > 1) border(b, l + 2, texts_.manyLinks);
     const bool later = lastPage_ == 0 || page_ < lastPage_;
-    const std::string_view label = page_ > 1 ? (later ? kPageUpDown : kPageUp)
-                                             : (later ? kPageDown : std::string_view{});
+    const std::string_view label =
+        page_ > 1 ? (later ? kPageUpDown : kPageUp) : (later ? kPageDown : std::string_view{});
     if (!label.empty()) border(b, r - 1 - static_cast<std::int64_t>(label.size()), label);
     platform::Color(7, 0);
   }
@@ -132,8 +132,8 @@ class Session {
   void DrawSelected(int foreground, int background) {
     if (links_.empty()) return;
     const Link& link = links_[selected_];
-    WriteClipped(link.row, link.column, link.text, window_.left + 1, window_.right - 1,
-                 foreground, background);
+    WriteClipped(link.row, link.column, link.text, window_.left + 1, window_.right - 1, foreground,
+                 background);
     platform::Color(7, 0);
   }
 

@@ -209,7 +209,8 @@ bool Act(TextEdit& e, const KeyPress& k) {
 KeyPress EditOnce(TextEdit& e) {
   e.Sound(kClickHz, 1);
   const detail::TypeRule* rule = detail::RuleOf(e.type);
-  const bool blank = e.length > 0 && e.Text() == std::string(static_cast<std::size_t>(e.length), ' ');
+  const bool blank =
+      e.length > 0 && e.Text() == std::string(static_cast<std::size_t>(e.length), ' ');
   if (e.dateAndTime && blank && rule != nullptr && !rule->blankTemplate.empty())
     e.Text() = detail::PaddedSlice(rule->blankTemplate, 1, e.length);
   for (;;) {
@@ -235,8 +236,10 @@ void EditText(TextEdit& e) {
   const std::string beyond = detail::Slice(text, e.length + 1, static_cast<long long>(text.size()));
   text = detail::PaddedSlice(text, 1, e.length);
   const std::int32_t carry = detail::Shared(CursorCarry);
-  if (carry != 0) e.s = static_cast<float>(std::clamp<long long>(carry, 1, std::max(e.length, 1LL)));
-  e.t = static_cast<std::int16_t>(std::clamp<std::int32_t>(detail::Shared(TextScroll), 0, kMaxWidth));
+  if (carry != 0)
+    e.s = static_cast<float>(std::clamp<long long>(carry, 1, std::max(e.length, 1LL)));
+  e.t =
+      static_cast<std::int16_t>(std::clamp<std::int32_t>(detail::Shared(TextScroll), 0, kMaxWidth));
   e.v = static_cast<std::int16_t>(VisibleWidth(e));
   // A refused date or time opens the field again at its first position; Esc and F1
   // leave it as it is.

@@ -11,7 +11,7 @@ namespace editor {
 namespace {
 
 using testing::Cells;
-using testing::FieldSpec;
+using testing::FieldLayout;
 using testing::OneField;
 using testing::Tones;
 
@@ -115,6 +115,22 @@ TEST_F(EditFieldTest, DateAndTimeFieldsGetTheirTemplateAndStepOverSeparators) {
       {22, 5, "     ", 0, 0, "1.5%<F1>", "1.5% ", 359, 1, 5},
   };
   for (const Case& c : cases) Check(c);
+}
+
+TEST_F(EditFieldTest, ABlankDateFieldShowsItsTemplateWithTheCursorOnTheFirstD) {
+  struct View {
+    const char* keys;
+    int cursorColumn;
+    const char* tones;
+  } cases[] = {{"", 10, "200/1"}, {"01", 13, "200/1"}, {"01x", 13, "200/1 3000/0.1"}};
+  for (const auto& c : cases) {
+    Begin(c.keys);
+    FieldTable fields = OneField(kField, {5, 10, 10, 11, "          "});
+    EXPECT_THROW(Edit(fields), platform::ProgramEnd) << c.keys;
+    EXPECT_EQ(Cells(5, 10, 10), std::string(c.keys).empty() ? "DD-MM-YYYY" : "01-MM-YYYY");
+    EXPECT_EQ(platform::CursorColumn(), c.cursorColumn) << c.keys;
+    EXPECT_EQ(Tones(), c.tones) << c.keys;
+  }
 }
 
 TEST_F(EditFieldTest, TheFindPromptSkipsNoSeparators) {
@@ -254,6 +270,16 @@ TEST_F(EditFieldTest, AFieldWiderThanTheScreenScrollsItsText) {
   EXPECT_EQ(Shared(FormScroll), 0);
   EXPECT_EQ(Shared(TextScroll), 3);  // 78 columns show positions 4 to 81
   EXPECT_EQ(Cells(5, 1, 80), std::string(77, 'x') + "   ");
+}
+
+TEST_F(EditFieldTest, TheWideRowOfAGridShowsFromTheGridsLeftEdgeToColumn78) {
+  Begin(std::string(80, 'g') + "<F1>");
+  Shared(GridMode) = 1;
+  FieldTable fields = OneField(2, {5, 5, 120, 0, ""});
+  fields.FieldCol[1] = 5;
+  Edit(fields, 2);
+  EXPECT_EQ(Shared(TextScroll), 7);  // 74 columns show positions 8 to 81
+  EXPECT_EQ(Cells(5, 1, 80), "    " + std::string(73, 'g') + "   ");
 }
 
 TEST_F(EditFieldTest, ToggleInsertSwitchesTheModeAndPutsRow24Back) {

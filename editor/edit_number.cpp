@@ -81,7 +81,8 @@ void Normalise(NumberEdit& e) {
   }
   // Every decimal up to the last that is not 0 counts as typed: 12.05 has two.
   const std::size_t last = text.substr(std::min(e.Ip() + 1, text.size())).find_last_not_of('0');
-  e.typedDecimals = e.kind == Kind::Whole || last == std::string::npos ? 0 : static_cast<int>(last + 1);
+  e.typedDecimals =
+      e.kind == Kind::Whole || last == std::string::npos ? 0 : static_cast<int>(last + 1);
 }
 
 // A text not laid out for the field is rebuilt from its value; a value too wide for the
@@ -89,8 +90,8 @@ void Normalise(NumberEdit& e) {
 void Prepare(NumberEdit& e) {
   std::string& text = e.Text();
   if (!WellFormed(e, text)) {
-    const std::string rebuilt =
-        NumberFieldText(TextValue(text), static_cast<std::int16_t>(e.kind), e.fields.FieldLen[e.field]);
+    const std::string rebuilt = NumberFieldText(TextValue(text), static_cast<std::int16_t>(e.kind),
+                                                e.fields.FieldLen[e.field]);
     if (rebuilt.size() != e.Length()) {
       e.overWide = text;
       e.tooWide = true;
@@ -276,10 +277,11 @@ void EditNumber(std::int16_t field, FieldTable& fields, float& key, float& chang
   }
   const int code = fields.FieldLen[field];
   const Kind kind = KindOf(fields.FieldType[field]);
-  NumberEdit e{field, fields, key, changed, kind, detail::IntegerWidth(code),
-               kind == Kind::Whole ? 0 : detail::DecimalCount(code)};
+  const int decimals = kind == Kind::Whole ? 0 : detail::DecimalCount(code);
+  NumberEdit e{field, fields, key, changed, kind, detail::IntegerWidth(code), decimals};
   const int width = e.ip + e.d + 1;
-  const long long visible = width > kWindowEdge ? kWindowEdge - detail::GridLeftColumn(fields) : width;
+  const long long visible =
+      width > kWindowEdge ? kWindowEdge - detail::GridLeftColumn(fields) : width;
   const auto v = static_cast<std::int16_t>(std::clamp<long long>(visible, 1, kMaxWidth));
   Prepare(e);
   platform::Sound(kClickHz, 1);

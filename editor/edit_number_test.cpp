@@ -36,7 +36,8 @@ class EditNumberTest : public testing::EditorTest {
     EXPECT_EQ(changed, c.changed) << what;
     const std::string tones = Tones();
     int beeps = 0;
-    for (std::size_t at = tones.find("beep"); at != std::string::npos; at = tones.find("beep", at + 1))
+    for (std::size_t at = tones.find("beep"); at != std::string::npos;
+         at = tones.find("beep", at + 1))
       ++beeps;
     EXPECT_EQ(beeps, c.beeps) << what;
     EXPECT_EQ(tones.substr(0, 5), "200/1") << what;
@@ -203,6 +204,16 @@ TEST_F(EditNumberTest, AFieldOutsideTheTableEndsWithTheKeyPressed) {
   EditNumber(4, fields, key, changed, sound);
   EXPECT_EQ(key, 359);
   EXPECT_EQ(Tones(), "");
+}
+
+TEST_F(EditNumberTest, LengthCodesOutOfRangeStillGiveAWellFormedField) {
+  const std::string widest = std::string(3275, ' ') + "5";
+  const Case cases[] = {
+      {97, -52, "", "5<Enter>", "5", 13, 1, 0},
+      {98, -7, "", "5<Enter>", "5.", 13, 1, 0},
+      {97, 32767, "", "5<Enter>", widest.c_str(), 13, 1, 0},
+  };
+  for (const Case& c : cases) Check(c);
 }
 
 TEST_F(EditNumberTest, AWideFieldNearTheEdgeDrawsNothingBeyondTheScreen) {

@@ -44,18 +44,25 @@ std::vector<std::string>& GridLines();
 // Edits field `field` of the table and returns in `key` the code of the key that ended the
 // edit: 13 Enter, 15 Shift-Tab, 27 Esc, 72 Up, 80 Down, 10/14/25 Ctrl-J/N/Y, 300 + scan
 // code for the other extended keys (F1 359, F10 368, PgUp 373, PgDn 381), or the code of
-// the last character of a type-5 field that filled up. `changed` is set to 1 when the
-// text was changed or confirmed and never reset. A `sound` below 99 turns the clicks and
-// warning tones on; 99 or more turns them off and has 100 subtracted. Number fields
-// (types 97 to 99) are edited by EditNumber.
+// the last character of a type-5 field that filled up. Printable characters (Thai
+// included) are always typed; a control character acts as the extended key with the same
+// code (Ctrl-O as Shift-Tab). `changed` is set to 1 when the text was changed or confirmed
+// and never reset. A `sound` below 99 turns the clicks and warning tones on; 99 or more
+// turns them off and has 100 subtracted. A refused date or time re-opens the field; Esc
+// (27) and F1 (359, unchecked) leave it anyway. Number fields (types 97 to 99) are edited
+// by EditNumber.
 void EditField(std::int16_t field, FieldTable& fields, float& key, float& changed, float& sound);
 
 // The calculator-style entry of number fields: type 97 whole numbers, 98 decimals with
 // ".", 99 two-part numbers with ":" (hours and minutes). Same arguments as EditField;
-// refusals sound the standard beep whatever `sound` says.
+// refusals sound the standard beep whatever `sound` says. A stored number too wide for
+// the field shows as asterisks, and its text comes back unchanged unless a new number is
+// typed.
 void EditNumber(std::int16_t field, FieldTable& fields, float& key, float& changed, float& sound);
 
-// The field text of a stored number for a number field of the type and length code.
+// The field text of a stored number for a number field of the type and length code. A
+// number too wide for the field keeps all its digits, so the text is then longer than the
+// field but still reads back as the stored number.
 std::string NumberFieldText(double value, std::int16_t type, std::int16_t lengthCode);
 
 // Draws the field under edit (characters textScroll + 1 to textScroll + visibleWidth of
@@ -67,12 +74,13 @@ void ShowField(std::int16_t field, float s, std::int16_t& textScroll, std::int16
 
 // The items of a comma list such as ",10,5,0,30,": start becomes the position of the first
 // "," after the old start, end that of the next ","; the result is the text between them.
+// Without a next "," end is 0 and the result empty; without any, start is 0 too.
 std::string ListItem(std::string_view list, float& start, float& end);
 
 // Text helpers on cursor position p (1 = first character), all keeping the text's length.
 // BackspaceAt: p goes back by one and the character there is removed, a blank appended.
 void BackspaceAt(std::string& text, float& p);
-// The characters before p, those after p and one blank.
+// The characters before p, those after p and one blank, cut to the text's length.
 std::string DeleteAt(std::string_view text, float p);
 // Puts the character in front of position p and drops the last character.
 void InsertAt(char character, std::string& text, float p);

@@ -42,18 +42,18 @@ inline std::string Tones() {
   return out;
 }
 
-struct FieldSpec {
+struct FieldLayout {
   std::int16_t row = 5, col = 10, len = 10, type = 0;
   std::string text;
 };
 
-inline FieldTable OneField(std::int16_t number, const FieldSpec& spec) {
+inline FieldTable OneField(std::int16_t number, const FieldLayout& layout) {
   FieldTable fields;
-  fields.FieldRow[number] = spec.row;
-  fields.FieldCol[number] = spec.col;
-  fields.FieldLen[number] = spec.len;
-  fields.FieldType[number] = spec.type;
-  fields.FieldText[number] = spec.text;
+  fields.FieldRow[number] = layout.row;
+  fields.FieldCol[number] = layout.col;
+  fields.FieldLen[number] = layout.len;
+  fields.FieldType[number] = layout.type;
+  fields.FieldText[number] = layout.text;
   return fields;
 }
 

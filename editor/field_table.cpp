@@ -28,9 +28,9 @@ constexpr std::int16_t kGridDescriptorField = 69;
 }  // namespace
 
 bool HasField(const FieldTable& fields, long long field) {
-  const std::size_t size = std::min({fields.FieldRow.size(), fields.FieldCol.size(),
-                                     fields.FieldLen.size(), fields.FieldText.size(),
-                                     fields.FieldType.size()});
+  const std::size_t size =
+      std::min({fields.FieldRow.size(), fields.FieldCol.size(), fields.FieldLen.size(),
+                fields.FieldText.size(), fields.FieldType.size()});
   return field >= 0 && static_cast<std::size_t>(field) < size;
 }
 

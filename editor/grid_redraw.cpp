@@ -54,8 +54,8 @@ void RedrawGrid(const FieldTable& fields, long long t) {
   platform::Color(7, 0);
   WriteClipped(grid->row - 1, left, PaddedSlice(Element(0), shift + 1, kHeaderEdge - left));
   const long long first = grid->page * grid->perPage;
-  const long long last = std::min({grid->perPage, grid->lines - first,
-                                   static_cast<long long>(platform::kRows) - grid->row});
+  const long long last = std::min(
+      {grid->perPage, grid->lines - first, static_cast<long long>(platform::kRows) - grid->row});
   for (long long k = std::max(1LL, 1 - grid->row); k <= last; ++k) {
     const std::string_view line = first + k >= 1 ? Element(first + k) : std::string_view();
     WriteClipped(grid->row + k, left, PaddedSlice(line, left + shift, kLineEdge - left));

@@ -63,16 +63,16 @@ void RedrawGrid(const FieldTable& fields, long long t);
 // ---------------------------------------------------------------- keys
 
 enum class KeyAction {
-  Character,      // typed into the field
-  Ignore,         // Tab
-  Confirm,        // Enter, Shift-Tab
+  Character,  // typed into the field
+  Ignore,     // Tab
+  Confirm,    // Enter, Shift-Tab
   Escape,
   Backspace,
   Home,
   End,
   Left,
   Right,
-  Leave,          // Up, Down
+  Leave,  // Up, Down
   Insert,
   Delete,
   Control,        // Ctrl-J, Ctrl-N, Ctrl-Y

@@ -23,7 +23,8 @@ std::string ValueText(double value) {
   std::string text = money::ShortestText(value);
   if (text.find('D') == std::string::npos) return text;
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   text.assign(buffer, result.ptr);
   const std::size_t zero = text.find("0.");
   if (zero == 0 || (zero == 1 && text[0] == '-')) text.erase(zero, 1);
@@ -60,7 +61,8 @@ std::string NumberFieldText(double value, std::int16_t type, std::int16_t length
     return whole == 0 ? std::string(static_cast<std::size_t>(ip), ' ')
                       : RightAligned(ValueText(whole), ip);
   }
-  return (text + std::string(static_cast<std::size_t>(ip), ' ')).substr(0, static_cast<std::size_t>(ip));
+  return (text + std::string(static_cast<std::size_t>(ip), ' '))
+      .substr(0, static_cast<std::size_t>(ip));
 }
 
 }  // namespace editor

@@ -18,8 +18,8 @@ void WriteClipped(long long row, long long column, std::string_view text) {
 }
 
 void PlaceCursor(long long row, double column) {
-  const double held = std::clamp(std::isnan(column) ? 1.0 : column, 1.0,
-                                 static_cast<double>(platform::kCols));
+  const double held =
+      std::clamp(std::isnan(column) ? 1.0 : column, 1.0, static_cast<double>(platform::kCols));
   platform::Locate(OnScreenRow(row), static_cast<int>(std::lround(held)));
 }
 

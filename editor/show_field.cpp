@@ -39,16 +39,17 @@ void ShowField(std::int16_t field, float s, std::int16_t& textScroll, std::int16
   if (!detail::GridDescriptor(fields).empty() && redraw) detail::RedrawGrid(fields, textScroll);
 
   platform::Color(8, 7);
-  detail::WriteClipped(fields.FieldRow[field], left,
-                       detail::Slice(fields.FieldText[field], textScroll + 1, static_cast<long long>(width)));
+  detail::WriteClipped(
+      fields.FieldRow[field], left,
+      detail::Slice(fields.FieldText[field], textScroll + 1, static_cast<long long>(width)));
   detail::PlaceCursor(fields.FieldRow[field], column);
 }
 
 std::string ListItem(std::string_view list, float& start, float& end) {
   const double from = std::isnan(start) ? 0.0 : std::nearbyint(std::max(start, 0.0f));
-  const std::size_t open =
-      from >= static_cast<double>(list.size()) ? std::string_view::npos
-                                               : list.find(',', static_cast<std::size_t>(from));
+  const std::size_t open = from >= static_cast<double>(list.size())
+                               ? std::string_view::npos
+                               : list.find(',', static_cast<std::size_t>(from));
   if (open == std::string_view::npos) {
     start = 0;
     end = 0;

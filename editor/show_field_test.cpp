@@ -170,7 +170,8 @@ TEST_F(ShowFieldTest, ABadGridDescriptorDrawsOnlyWhatIsOnTheScreen) {
     Shared(RedrawPending) = 1;
     std::int16_t t = 0;
     ShowField(2, 1, t, 60, fields);
-    EXPECT_EQ(Cells(c.row, 1, 8), c.cells) << c.descriptor << " left " << c.left << " row " << c.row;
+    EXPECT_EQ(Cells(c.row, 1, 8), c.cells)
+        << c.descriptor << " left " << c.left << " row " << c.row;
     EXPECT_EQ(platform::CursorRow(), 20) << c.descriptor;
   }
 }

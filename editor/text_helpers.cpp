@@ -57,9 +57,9 @@ void BackspaceAt(std::string& text, float& p) {
 
 std::string DeleteAt(std::string_view text, float p) {
   const long long at = detail::TextIndex(p);
-  const std::string result = detail::Slice(text, 1, at - 1) +
-                             detail::Slice(text, std::max(at + 1, 1LL), static_cast<long long>(text.size())) +
-                             ' ';
+  const std::string result =
+      detail::Slice(text, 1, at - 1) +
+      detail::Slice(text, std::max(at + 1, 1LL), static_cast<long long>(text.size())) + ' ';
   return result.substr(0, text.size());
 }
 

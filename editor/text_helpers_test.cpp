@@ -43,7 +43,8 @@ TEST(TextHelpers, DeleteTakesOutTheCharacterAtTheCursorAndKeepsTheLength) {
       {"abcd", 5, "abcd"}, {"abcd", 0, "abcd"}, {"abcd", -7, "abcd"},
       {"", 1, ""},         {"\xA1\xD5\xA2", 2, "\xA1\xA2 "},  // a Thai vowel is a position
   };
-  for (const auto& c : cases) EXPECT_EQ(DeleteAt(c.text, c.p), c.expected) << c.text << " at " << c.p;
+  for (const auto& c : cases)
+    EXPECT_EQ(DeleteAt(c.text, c.p), c.expected) << c.text << " at " << c.p;
   EXPECT_EQ(DeleteAt("abcd", std::nanf("")), "abcd");
 }
 
@@ -74,7 +75,8 @@ TEST(TextHelpers, SlicesTakeOnlyWhatTheTextHasOrPadWithBlanks) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(detail::Slice("abcde", c.first, c.count), c.slice) << c.first << "," << c.count;
-    EXPECT_EQ(detail::PaddedSlice("abcde", c.first, c.count), c.padded) << c.first << "," << c.count;
+    EXPECT_EQ(detail::PaddedSlice("abcde", c.first, c.count), c.padded)
+        << c.first << "," << c.count;
   }
 }
 

@@ -37,7 +37,8 @@ constexpr std::array<FormLine, 7> kLines = {{
     {kDayHours, kHoursType, kHoursCode, u8"Hours a day", u8"ชั่วโมงทำงานต่อวัน"},
     {kPayGroup, kSpinType, 1, u8"Pay group", u8"ประเภทการจ่าย"},
 }};
-constexpr int kCodeLine = 0, kNameLine = 1, kDateLine = 2, kTimeLine = 3;
+constexpr int kLineCount = static_cast<int>(kLines.size());
+constexpr int kCodeLine = 0, kNameLine = 1, kDateLine = 2, kTimeLine = 3, kLastLine = kLineCount - 1;
 
 constexpr int kFrameTop = 5, kFrameBottom = 20, kFrameLeft = 3, kFrameRight = 77;
 constexpr int kFirstRow = 7;
@@ -89,12 +90,17 @@ class Form {
     for (;;) {
       switch (EditLine()) {
         case kEnterKey:
+          if (line_ == kLastLine) {
+            if (Save()) return FormOutcome::Saved;
+            break;
+          }
+          [[fallthrough]];
         case kDownKey:
-        case 10:
-        case 14:
-        case 25: line_ = (line_ + 1) % static_cast<int>(kLines.size()); break;
+        case kCtrlJKey:
+        case kCtrlNKey:
+        case kCtrlYKey: line_ = (line_ + 1) % kLineCount; break;
         case kUpKey:
-        case kShiftTabKey: line_ = (line_ + static_cast<int>(kLines.size()) - 1) % static_cast<int>(kLines.size()); break;
+        case kShiftTabKey: line_ = (line_ + kLineCount - 1) % kLineCount; break;
         case kF1Key: ShowScreenHelp(kFormHelp); break;
         case kF10Key:
           if (Save()) return FormOutcome::Saved;

@@ -13,7 +13,7 @@ const std::string kFieldColumn = "22";
 
 TEST_F(DemoForm, AddsAnEmployeeTypedIntoTheEmptyForm) {
   const std::string keys = "2Z0001<Enter>น้ำใจ ปั๊มทอง<Enter>01022554<Enter>0830<Enter>15000<Enter>8<Enter>"
-                           "<Right><Enter><F10><Esc><Esc>";
+                           "<Right><Enter><Esc><Esc>";  // Enter on the last field saves
   ASSERT_EQ(Run(keys), 0) << Errors();
   const std::int32_t n = RecordNumber("Z0001");
   ASSERT_GT(n, 0) << Find("Z0001");

@@ -11,18 +11,20 @@ namespace suitedemo {
 inline constexpr std::int16_t kLanguage = 0;  // Thai texts; the help in Thai
 inline constexpr std::string_view kHelpName = "SuiteDemo";
 
-// The help topic of each screen.
-enum HelpTopic : std::int16_t { kMenuHelp = 1, kFormHelp = 2, kGridHelp = 3 };
+// The help topic of each screen (the hours grid has none of its own yet: the first topic).
+enum HelpTopic : std::int16_t { kMenuHelp = 1, kFormHelp = 2, kGridHelp = 1 };
 
 // The function keys' codes as the editor and the widgets return them.
 enum KeyCode : int {
+  kCtrlJKey = 10,
   kEnterKey = 13,
+  kCtrlNKey = 14,
   kShiftTabKey = 15,
+  kCtrlYKey = 25,
   kEscKey = 27,
   kUpKey = 72,
   kDownKey = 80,
   kF1Key = 359,
-  kF7Key = 365,
   kF8Key = 366,
   kF10Key = 368,
   kPgUpKey = 373,

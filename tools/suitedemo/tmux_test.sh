@@ -96,7 +96,7 @@ type_text "15000"
 expect "15000.00"
 key Enter
 type_text "8"
-key Enter Right Enter F10
+key Enter Right Enter
 gone "$name"  # saved: the next new form is empty
 key Escape
 expect "Employee register"

@@ -34,6 +34,7 @@ bool ListPage::Fill() {
   records_ = std::move(taken);
   records_.resize(static_cast<std::size_t>(rows_), 0);
   cursor_ = std::min(cursor_, filled_);
+  ++changes_;
   return true;
 }
 

@@ -27,6 +27,8 @@ class ListPage {
   std::int32_t Record(int line) const { return records_[static_cast<std::size_t>(line - 1)]; }
   // The running number of a filled line.
   std::int32_t Number(int line) const { return first_ + line - 1; }
+  // Counts the times the lines changed, so a caller redraws only then.
+  int Changes() const { return changes_; }
   // Whether the last filled line shows the last record of the index.
   bool LastIsEnd() const { return !walker_.HasNext(); }
 
@@ -63,6 +65,7 @@ class ListPage {
   int rows_;
   int filled_ = 0;
   int cursor_ = 1;
+  int changes_ = 0;
   std::int32_t first_ = 1;
   std::vector<std::int32_t> records_;
 };

@@ -101,6 +101,13 @@ void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
 void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
                std::int16_t& status);
 
+// Whether the table's data file, open on `channel`, is free of other workstations' locks:
+// its whole-file lock is taken and given back at once. A lock held elsewhere is not
+// waited for: " ระบบแฟ้มงานถูกใช้อยู่ " shows at row 25, column 5 in the colours for the
+// length of the alert, and the result is false. Other failures go to the
+// LibraryErrorHandler.
+bool DataFileFree(int channel, std::int16_t foreground, std::int16_t background);
+
 // Collects the record numbers of the keys from `low` to `high` (compared trimmed), at most
 // one leaf per call, in key order, under the whole-file lock; the table's data file must be
 // open on the next channel. `recordNumbers[0 .. count-1]` receive the numbers. The caller

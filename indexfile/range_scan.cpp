@@ -1,10 +1,8 @@
 // Collecting the record numbers of the keys between two bounds, one leaf per call, in key
 // order, under the whole-file lock. The caller keeps the position between calls.
-#include "codec/codec.h"
 #include "indexfile/index_engine.h"
 #include "indexfile/index_keys.h"
 #include "indexfile/index_operation.h"
-#include "indexfile/notice_line.h"
 
 namespace indexfile {
 namespace detail {
@@ -47,33 +45,12 @@ void ScanKeys(Session& s, std::string_view low, std::string_view high, ScanState
   }
 }
 
-namespace {
-
-// Whether another workstation holds a lock on the table's data file: its whole-file lock
-// is taken and given back at once. A conflict is shown by a notice, not waited for.
-bool DataFileFree(int channel) {
-  bool busy = false;
-  {
-    platform::TrapScope trap([&](int error) {
-      if (error != 70) return LibraryErrorHandler(error);
-      busy = true;
-      return platform::TrapAnswer::Skip;
-    });
-    if (platform::LockFile(channel)) platform::UnlockFile(channel);
-  }
-  if (busy) {
-    OverRow25(5, 50, {{5, codec::Tis(u8" ระบบแฟ้มงานถูกใช้อยู่ "), 9, 2}}, [] { console::ToneSignal(1); });
-  }
-  return !busy;
-}
-
-}  // namespace
 }  // namespace detail
 
 void ScanKeyRange(int channel, std::string_view low, std::string_view high, std::int32_t& branchPosition,
                   std::int16_t& entryPosition, std::array<std::int32_t, 60>& recordNumbers, std::int16_t& count) {
   count = 0;
-  if (!detail::DataFileFree(channel + 1)) return;
+  if (!DataFileFree(channel + 1, 9, 2)) return;
   LockRetryCount() = 0;
   platform::TrapScope trap(LibraryErrorHandler);
   detail::ChannelStore store(channel);

@@ -65,8 +65,7 @@ bool Blank(const std::string& text) { return codec::TrimBlanks(text).empty(); }
 
 class Form {
  public:
-  Form(const EmployeeTable& table, std::int32_t recordNumber)
-      : table_(table), recordNumber_(recordNumber) {
+  Form(const EmployeeTable& table, std::int32_t recordNumber) : table_(table), recordNumber_(recordNumber) {
     EmployeeRecord record = recordNumber == 0 ? NewRecord() : table.Read(recordNumber);
     for (std::size_t i = 0; i < kLines.size(); ++i) {
       const FormLine& l = kLines[i];
@@ -176,8 +175,8 @@ class Form {
     float key = 0;
     if (kLines[static_cast<std::size_t>(line_)].type == kSpinType) {
       std::int16_t frame = 1;
-      payGroup_ = console::SpinChoice(kPayGroups, static_cast<std::int16_t>(kPayGroups.size()), payGroup_,
-                                      Row(line_), kFieldColumn, key, frame);
+      payGroup_ = console::SpinChoice(kPayGroups, static_cast<std::int16_t>(kPayGroups.size()), payGroup_, Row(line_),
+                                      kFieldColumn, key, frame);
     } else {
       float changed = 0;
       float sound = 0;

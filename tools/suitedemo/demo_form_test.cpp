@@ -12,8 +12,9 @@ constexpr int kCodeRow = 7, kNameRow = 9, kDateRow = 11;
 const std::string kFieldColumn = "22";
 
 TEST_F(DemoForm, AddsAnEmployeeTypedIntoTheEmptyForm) {
-  const std::string keys = "2Z0001<Enter>น้ำใจ ปั๊มทอง<Enter>01022554<Enter>0830<Enter>15000<Enter>8<Enter>"
-                           "<Right><Enter><Esc><Esc>";  // Enter on the last field saves
+  const std::string keys =
+      "2Z0001<Enter>น้ำใจ ปั๊มทอง<Enter>01022554<Enter>0830<Enter>15000<Enter>8<Enter>"
+      "<Right><Enter><Esc><Esc>";  // Enter on the last field saves
   ASSERT_EQ(Run(keys), 0) << Errors();
   const std::int32_t n = RecordNumber("Z0001");
   ASSERT_GT(n, 0) << Find("Z0001");
@@ -65,16 +66,16 @@ TEST_F(DemoForm, DeletesTheRecordOnlyWhenTheQuestionIsAnsweredYes) {
 TEST_F(DemoForm, LeavingAChangedFormAsksWhetherToSaveIt) {
   const EmployeeRecord first = StaffByCode().front();
   struct Case {
-    std::string keys;   // after "x" typed over the name's first letter and Esc
+    std::string keys;  // after "x" typed over the name's first letter and Esc
     int status;
-    bool asked;         // the question is on the last screen
+    bool asked;  // the question is on the last screen
     bool saved;
   } const cases[] = {
       {"", 3, true, false},
-      {"<Enter><Esc><Esc>", 0, false, true},           // save
-      {"<Right><Enter><Esc><Esc>", 0, false, false},   // leave without saving
-      {"<Left><Enter>", 3, false, false},              // go on editing: the form again
-      {"<Esc>", 3, false, false},                      // Esc goes on editing too
+      {"<Enter><Esc><Esc>", 0, false, true},          // save
+      {"<Right><Enter><Esc><Esc>", 0, false, false},  // leave without saving
+      {"<Left><Enter>", 3, false, false},             // go on editing: the form again
+      {"<Esc>", 3, false, false},                     // Esc goes on editing too
   };
   for (const auto& c : cases) {
     fs::remove(dir_ / "SUITEDEM.INX");
@@ -96,16 +97,15 @@ TEST_F(DemoForm, AnUnchangedFormIsLeftWithoutTheQuestion) {
 }
 
 TEST_F(DemoForm, AFormThatCannotBeSavedOpensTheFieldToMend) {
-  const EmployeeRecord first = StaffByCode().front();
   struct Case {
     std::string keys;
-    int row;          // where the cursor waits
-    std::string code; // not in the table afterwards
+    int row;           // where the cursor waits
+    std::string code;  // not in the table afterwards
   } const cases[] = {
       {"2Z1<Enter>ก<Enter>31022554<Enter>", kDateRow, "Z1"},  // the day check refuses it
-      {"2Z1<Enter>ก<F10>", kDateRow, "Z1"},                    // no date typed
-      {"2<Down>ก<F10>", kCodeRow, ""},                         // no code
-      {"2Z1<F10>", kNameRow, "Z1"},                            // no name
+      {"2Z1<Enter>ก<F10>", kDateRow, "Z1"},                   // no date typed
+      {"2<Down>ก<F10>", kCodeRow, ""},                        // no code
+      {"2Z1<F10>", kNameRow, "Z1"},                           // no name
   };
   for (const auto& c : cases) {
     fs::remove(dir_ / "SUITEDEM.INX");

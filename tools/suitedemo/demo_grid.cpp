@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMonths = 12;
 constexpr int kLinesPerPage = 15;
-constexpr int kGridRow = 6;  // the header on the row above, line k of a page on kGridRow + k
+constexpr int kGridRow = 6;              // the header on the row above, line k of a page on kGridRow + k
 constexpr std::int16_t kCodeColumn = 2;  // field 1, the grid's left edge
 constexpr std::size_t kNameWidth = 20;
 constexpr std::int16_t kFirstMonthColumn = 32;
@@ -185,7 +185,8 @@ class HoursGrid {
       line.stored = current;
       ++saved;
     }
-    console::FlashNotice(kNameRow, 40, codec::Tis(u8"บันทึกแล้ว ") + std::to_string(saved) + codec::Tis(u8" รายการ / saved"));
+    console::FlashNotice(kNameRow, 40,
+                         codec::Tis(u8"บันทึกแล้ว ") + std::to_string(saved) + codec::Tis(u8" รายการ / saved"));
   }
 
   bool Leave() {

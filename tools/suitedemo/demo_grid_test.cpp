@@ -24,14 +24,15 @@ TEST_F(HoursGrid, EnterWalksTheMonthsAndTheGridScrollsSidewaysToDecember) {
     std::u32string header;  // the header above it
     std::u32string left;    // the header at the grid's left edge
   } const cases[] = {
-      {0, 32, U"   Jan", U"Code   "},  // nothing scrolled
+      {0, 32, U"   Jan", U"Code   "},   // nothing scrolled
       {11, 73, U"   Dec", U"    Feb"},  // December ends at column 78
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run("3" + Repeat("<Enter>", c.enters)), 3) << Errors();
     EXPECT_EQ(Cells(kHeaderRow, c.column, c.column + 5), c.header) << c.enters << "\n" << Screen();
     EXPECT_EQ(Cells(kHeaderRow, 2, 8), c.left) << c.enters;
-    EXPECT_EQ(Cells(kFirstLineRow, c.column, c.column + 5), Decode(staff.front()[static_cast<std::size_t>(kFirstMonth + c.enters)]))
+    EXPECT_EQ(Cells(kFirstLineRow, c.column, c.column + 5),
+              Decode(staff.front()[static_cast<std::size_t>(kFirstMonth + c.enters)]))
         << c.enters;
     EXPECT_EQ(Cursor(), "cursor " + std::to_string(kFirstLineRow) + " " + std::to_string(c.column + 2)) << c.enters;
   }

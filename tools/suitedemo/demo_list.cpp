@@ -18,8 +18,7 @@ constexpr int kColumnGap = 3;  // the list's space between two shown fields
 // A heading word over each shown field.
 std::string Heading() {
   return codec::PadRight(codec::Tis(u8"รหัส"), ItemWidth(kCode) + kColumnGap) +
-         codec::PadRight(codec::Tis(u8"ชื่อ - นามสกุล"), ItemWidth(kName) + kColumnGap) +
-         codec::Tis(u8"วันเริ่มงาน");
+         codec::PadRight(codec::Tis(u8"ชื่อ - นามสกุล"), ItemWidth(kName) + kColumnGap) + codec::Tis(u8"วันเริ่มงาน");
 }
 
 }  // namespace
@@ -30,8 +29,9 @@ void BrowseEmployees(const EmployeeTable& table) {
   for (;;) {
     ShowScreenTitle(u8"รายชื่อพนักงาน / Employee list");
     ShowKeyHint(u8"Enter=เลือก  F7=ค้นหา  Alt-F1..F3=คอลัมน์ค้นหา  F1=คำอธิบาย");
-    const std::string key = browse::ListRecords(static_cast<std::int16_t>(table.IndexChannel()), kTop, kLeft, kRows, kLanguage, heading,
-                                                widths, static_cast<std::int16_t>(widths.size()), kKeyLength, kMode);
+    const std::string key =
+        browse::ListRecords(static_cast<std::int16_t>(table.IndexChannel()), kTop, kLeft, kRows, kLanguage, heading,
+                            widths, static_cast<std::int16_t>(widths.size()), kKeyLength, kMode);
     if (codec::TrimBlanks(key).empty()) return;
     if (const std::int32_t recordNumber = table.Find(key)) EditEmployee(table, recordNumber);
   }

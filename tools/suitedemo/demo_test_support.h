@@ -3,10 +3,9 @@
 // it left: the screen dump, the sound log, and the table through inxtool and the layout.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,8 +97,8 @@ class DemoProgram : public ::testing::Test {
 
   // `inxtool find` on the table: "STATUS RECNO".
   std::string Find(const std::string& code) const {
-    const std::string command = "'" + (bin_ / "inxtool").string() + "' find '" + (dir_ / "SUITEDEM").string() +
-                                "' '" + code + "' 2>&1";
+    const std::string command =
+        "'" + (bin_ / "inxtool").string() + "' find '" + (dir_ / "SUITEDEM").string() + "' '" + code + "' 2>&1";
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
       char buffer[256];
@@ -121,7 +120,8 @@ class DemoProgram : public ::testing::Test {
     const std::string data = File(dir_ / "SUITEDEM.DAT");
     const std::size_t at = static_cast<std::size_t>(n - 1) * RecordLength();
     std::vector<std::uint8_t> image(RecordLength(), 0);
-    for (std::size_t i = 0; i < image.size() && at + i < data.size(); ++i) image[i] = static_cast<std::uint8_t>(data[at + i]);
+    for (std::size_t i = 0; i < image.size() && at + i < data.size(); ++i)
+      image[i] = static_cast<std::uint8_t>(data[at + i]);
     EmployeeRecord record = RecordFromImage(image);
     for (auto& item : record) item = codec::ToUtf8(item);
     return record;

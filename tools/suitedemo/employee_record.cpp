@@ -13,13 +13,13 @@ struct ItemSpec {
 constexpr std::size_t kMonthWidth = 6;
 
 constexpr std::array<ItemSpec, kFirstMonth> kLeadingItems = {{
-    {kKeyLength, true},  // code
-    {30, true},          // name
-    {10, true},          // start date
-    {13, false},         // monthly pay: 10 integer places, the point, 2 decimals
-    {5, false},          // start time
+    {kKeyLength, true},    // code
+    {30, true},            // name
+    {10, true},            // start date
+    {13, false},           // monthly pay: 10 integer places, the point, 2 decimals
+    {5, false},            // start time
     {kMonthWidth, false},  // hours a day: 3 integer places, ":", 2
-    {1, false},          // pay group
+    {1, false},            // pay group
 }};
 
 constexpr std::array<codec::FieldSpec, kItemCount> Layout() {
@@ -48,7 +48,8 @@ std::size_t RecordLength() { return kLayout.back().offset + kLayout.back().width
 
 EmployeeRecord BlankRecord() {
   EmployeeRecord record;
-  for (int item = 0; item < kItemCount; ++item) record[static_cast<std::size_t>(item)] = std::string(ItemWidth(item), ' ');
+  for (int item = 0; item < kItemCount; ++item)
+    record[static_cast<std::size_t>(item)] = std::string(ItemWidth(item), ' ');
   return record;
 }
 

@@ -10,8 +10,9 @@ namespace {
 TEST(EmployeeRecord, ItemsLieOneAfterAnotherAsTheRecordListReadsThem) {
   const std::vector<std::int32_t> expected = {8, 30, 10, -13, -5, -6, -1, -72};
   EXPECT_EQ(ListWidths(), expected);
-  const auto total = std::accumulate(expected.begin(), expected.end(), std::size_t{0},
-                                     [](std::size_t sum, std::int32_t w) { return sum + static_cast<std::size_t>(std::abs(w)); });
+  const auto total =
+      std::accumulate(expected.begin(), expected.end(), std::size_t{0},
+                      [](std::size_t sum, std::int32_t w) { return sum + static_cast<std::size_t>(std::abs(w)); });
   EXPECT_EQ(RecordLength(), total);
 }
 
@@ -37,7 +38,8 @@ TEST(EmployeeRecord, AnImageReadsBackAsTheRecordWithEachItemCutOrPaddedToItsWidt
 }
 
 TEST(EmployeeRecord, KeysAreCodesBlankFilledOrCutToTheKeyWidth) {
-  const std::pair<std::string, std::string> cases[] = {{"A1", "A1      "}, {"", "        "}, {"ABCDEFGHIJ", "ABCDEFGH"}};
+  const std::pair<std::string, std::string> cases[] = {
+      {"A1", "A1      "}, {"", "        "}, {"ABCDEFGHIJ", "ABCDEFGH"}};
   for (const auto& [code, key] : cases) EXPECT_EQ(KeyOf(code), key) << code;
 }
 

@@ -62,5 +62,19 @@ TEST_F(DemoList, EscLeavesTheListForTheMenu) {
   EXPECT_NE(Screen().find("Employee register"), std::string::npos) << Screen();
 }
 
+TEST_F(DemoList, F1ShowsTheHelpOfTheScreenFromTheFilesBesideTheProgram) {
+  struct Case {
+    std::string keys, title;
+  } const cases[] = {
+      {"<F1>", "suitedemo: แฟ้มข้อมูลพนักงาน"},  // the menu
+      {"2<F1>", "แบบฟอร์ม"},                     // the form
+      {"1<F1>", "รายการข้อมูล"},                  // the list's own help
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.keys), 3) << c.keys << Errors();
+    EXPECT_NE(Screen().find(c.title), std::string::npos) << c.keys << "\n" << Screen();
+  }
+}
+
 }  // namespace
 }  // namespace suitedemo::testing

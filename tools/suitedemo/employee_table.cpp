@@ -40,7 +40,12 @@ bool EmployeeTable::Open(std::string& error) {
     }
   }
   indexfile::IndexHeader header;
-  if (!indexfile::ReadIndexHeader(index_, header) || header.keyLength != kKeyLength) {
+  if (!indexfile::ReadIndexHeader(index_, header)) {
+    platform::CloseFile(index_);
+    error = base + ".INX cannot be read";
+    return false;
+  }
+  if (header.keyLength != kKeyLength) {
     platform::CloseFile(index_);
     error = base + ".INX is not an index of " + std::to_string(kKeyLength) + "-byte employee codes";
     return false;

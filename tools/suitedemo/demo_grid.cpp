@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "codec/codec.h"
 #include "console/console.h"
@@ -14,33 +15,53 @@ namespace {
 
 constexpr int kMonths = 12;
 constexpr int kLinesPerPage = 15;
-constexpr int kGridRow = 6;              // the header on the row above, line k of a page on kGridRow + k
-constexpr std::int16_t kCodeColumn = 2;  // field 1, the grid's left edge
-constexpr std::size_t kNameWidth = 20;
-constexpr std::int16_t kFirstMonthColumn = 32;
-constexpr std::int16_t kMonthStep = 7;
+constexpr int kGridRow = 6;  // the header on the row above, line k of a page on kGridRow + k
 constexpr int kCodeField = 1;
 constexpr int kFirstMonthField = 2;
 constexpr int kDescriptorField = 69;
 constexpr int kNameRow = 23;
 
-constexpr const char* kMonthNames[kMonths] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// The grid's columns, in form columns: the code at the left edge (field 1's column), the
+// name cut, then the twelve months, each a blank after the one before.
+constexpr std::int16_t kCodeColumn = 2;
+constexpr std::size_t kNameWidth = 20;
+constexpr std::int16_t kNameColumn = kCodeColumn + kKeyLength + 1;
+constexpr auto kFirstMonthColumn = static_cast<std::int16_t>(kNameColumn + kNameWidth + 1);
+
+constexpr std::int16_t MonthColumn(int month) {
+  return static_cast<std::int16_t>(kFirstMonthColumn + (kHoursWidth + 1) * static_cast<std::size_t>(month));
+}
+constexpr std::size_t kLineWidth = MonthColumn(kMonths - 1) + kHoursWidth - 1;
+
+constexpr std::string_view kMonthNames[kMonths] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::size_t MonthItem(int month) { return static_cast<std::size_t>(kFirstMonth + month); }
 
-// A grid line in form columns from 1: the code at the left edge, the name cut, the months.
-std::string LineText(const EmployeeRecord& r) {
-  std::string text = " " + KeyOf(r[kCode]) + " " + codec::PadRight(r[kName], kNameWidth) + " ";
-  for (int m = 0; m < kMonths; ++m) text += (m > 0 ? " " : "") + r[MonthItem(m)];
-  return text;
+// Writes the text into the line from form column `column`.
+void Place(std::string& line, std::int16_t column, std::string_view text) {
+  line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
 }
 
-// The header from the grid's left edge: the editor draws it from field 1's column.
+// A grid line: character k stands in form column k.
+std::string LineText(const EmployeeRecord& r) {
+  std::string line(kLineWidth, ' ');
+  Place(line, kCodeColumn, KeyOf(r[kCode]));
+  Place(line, kNameColumn, codec::PadRight(r[kName], kNameWidth));
+  for (int m = 0; m < kMonths; ++m) Place(line, MonthColumn(m), r[MonthItem(m)]);
+  return line;
+}
+
+// The header: the editor draws it from the grid's left edge, so it starts at that column.
 std::string HeaderText() {
-  std::string text = codec::PadRight("Code", kKeyLength + 1) + codec::PadRight("Name", kNameWidth + 1);
-  for (int m = 0; m < kMonths; ++m) text += std::string(m > 0 ? 4 : 3, ' ') + kMonthNames[m];
-  return text;
+  std::string line(kLineWidth, ' ');
+  Place(line, kCodeColumn, "Code");
+  Place(line, kNameColumn, "Name");
+  for (int m = 0; m < kMonths; ++m) {
+    const std::string_view name = kMonthNames[m];  // right-aligned over the hours
+    Place(line, static_cast<std::int16_t>(MonthColumn(m) + kHoursWidth - name.size()), name);
+  }
+  return line.substr(static_cast<std::size_t>(kCodeColumn - 1));
 }
 
 struct GridLine {
@@ -71,7 +92,7 @@ class HoursGrid {
     fields_.FieldLen[kCodeField] = kKeyLength;
     for (int m = 0; m < kMonths; ++m) {
       const auto n = static_cast<std::size_t>(kFirstMonthField + m);
-      fields_.FieldCol[n] = static_cast<std::int16_t>(kFirstMonthColumn + kMonthStep * m);
+      fields_.FieldCol[n] = MonthColumn(m);
       fields_.FieldLen[n] = kHoursCode;
       fields_.FieldType[n] = kHoursType;
     }

@@ -67,8 +67,8 @@ TEST_F(DemoList, F1ShowsTheHelpOfTheScreenFromTheFilesBesideTheProgram) {
     std::string keys, title;
   } const cases[] = {
       {"<F1>", "suitedemo: แฟ้มข้อมูลพนักงาน"},  // the menu
-      {"2<F1>", "แบบฟอร์ม"},                     // the form
-      {"1<F1>", "รายการข้อมูล"},                  // the list's own help
+      {"2<F1>", "แบบฟอร์ม"},                  // the form
+      {"1<F1>", "รายการข้อมูล"},               // the list's own help
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.keys), 3) << c.keys << Errors();

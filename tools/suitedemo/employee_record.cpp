@@ -10,15 +10,13 @@ struct ItemSpec {
   bool listed;  // shown as a column of the record list
 };
 
-constexpr std::size_t kMonthWidth = 6;
-
 constexpr std::array<ItemSpec, kFirstMonth> kLeadingItems = {{
     {kKeyLength, true},    // code
     {30, true},            // name
     {10, true},            // start date
     {13, false},           // monthly pay: 10 integer places, the point, 2 decimals
     {5, false},            // start time
-    {kMonthWidth, false},  // hours a day: 3 integer places, ":", 2
+    {kHoursWidth, false},  // hours a day
     {1, false},            // pay group
 }};
 
@@ -26,7 +24,7 @@ constexpr std::array<codec::FieldSpec, kItemCount> Layout() {
   std::array<codec::FieldSpec, kItemCount> layout{};
   std::size_t offset = 0;
   for (int item = 0; item < kItemCount; ++item) {
-    const std::size_t width = item < kFirstMonth ? kLeadingItems[static_cast<std::size_t>(item)].width : kMonthWidth;
+    const std::size_t width = item < kFirstMonth ? kLeadingItems[static_cast<std::size_t>(item)].width : kHoursWidth;
     layout[static_cast<std::size_t>(item)] = {offset, width, codec::FieldKind::Text};
     offset += width;
   }

@@ -29,6 +29,7 @@ inline constexpr std::int16_t kPayCode = 102;
 inline constexpr std::int16_t kHoursType = 99;
 inline constexpr std::int16_t kHoursCode = 32;
 inline constexpr int kKeyLength = 8;
+inline constexpr std::size_t kHoursWidth = 6;  // the text of kHoursCode: 3 places, ":", 2
 
 using EmployeeRecord = std::array<std::string, kItemCount>;
 

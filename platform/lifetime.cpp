@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 #include "platform/internal.h"
 
@@ -30,6 +31,11 @@ bool Start(const Settings& settings, std::string* error) {
   Stop();
   Machine& m = M();
   m.settings = settings;
+  if (!settings.screenDump.empty()) {
+    std::error_code ignored;
+    const auto absolute = std::filesystem::absolute(settings.screenDump, ignored);
+    if (!absolute.empty()) m.settings.screenDump = absolute.string();
+  }
   std::string message;
   if (!detail::OpenSoundLog(settings.soundLog, &message)) {
     m.backend = nullptr;

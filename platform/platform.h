@@ -53,7 +53,9 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error);
 // Brings the machine up with the given settings (screen blank in 7 on 0, cursor at 1,1,
 // no files open, empty tone log, printer not yet opened). May be called again to restart,
 // which tests do between cases. False, with a message, when the machine cannot be set up
-// (no terminal, a malformed key script, a sound log that cannot be opened).
+// (no terminal, a malformed key script, a sound log that cannot be opened). A relative
+// screen dump path is taken from the working directory at the start, so a program that
+// changes directory writes it there.
 bool Start(const Settings& settings, std::string* error = nullptr);
 
 // Ends the session: writes the screen dump if asked for, closes every file and the
@@ -254,6 +256,12 @@ void SetEnv(std::string_view name, std::string_view value);
 // return when it started; when it cannot be started that is error 53 to the trap, and the
 // call returns false when the trap answers skip.
 bool StartSetupProgram();
+
+// The directory that holds the running program's executable (a Linux path).
+std::string ProgramDirectory();
+// Makes the Linux directory the working directory, against which DOS paths are resolved
+// from then on; false, with the working directory unchanged, when that is not possible.
+bool ChangeDirectory(std::string_view linuxPath);
 
 // ---------------------------------------------------------------- Thai display kit
 

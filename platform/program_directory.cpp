@@ -1,0 +1,21 @@
+// Where the running program lives, and the working directory that DOS paths start from.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+std::string ProgramDirectory() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : executable.parent_path().string();
+}
+
+bool ChangeDirectory(std::string_view linuxPath) {
+  if (linuxPath.empty() || linuxPath.find('\0') != std::string_view::npos) return false;
+  return ::chdir(std::string(linuxPath).c_str()) == 0;
+}
+
+}  // namespace platform

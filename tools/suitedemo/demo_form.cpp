@@ -41,6 +41,7 @@ constexpr int kLineCount = static_cast<int>(kLines.size());
 constexpr int kCodeLine = 0, kNameLine = 1, kDateLine = 2, kTimeLine = 3, kLastLine = kLineCount - 1;
 
 constexpr int kFrameTop = 5, kFrameBottom = 20, kFrameLeft = 3, kFrameRight = 77;
+constexpr int kThaiSingleFrame = 4;
 constexpr int kFirstRow = 7;
 constexpr int kLabelColumn = 6;
 constexpr int kFieldColumn = 22;
@@ -143,7 +144,9 @@ class Form {
 
   void Draw() {
     ShowScreenTitle(recordNumber_ == 0 ? u8"เพิ่มพนักงาน / Add an employee" : u8"แก้ไขข้อมูลพนักงาน / Change an employee");
-    console::DrawGridBox(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, {});
+    // The Thai font's own box pieces: the code page 437 line codes of the table frame are
+    // Thai letters on this display.
+    platform::DrawFrame(kFrameTop - 1, kFrameLeft - 1, kFrameBottom - 1, kFrameRight - 1, kThaiSingleFrame, 0x07);
     for (std::size_t i = 0; i < kLines.size(); ++i) {
       const FormLine& l = kLines[i];
       const int row = Row(static_cast<int>(i));

@@ -29,6 +29,9 @@ struct ProgramEnd {
 
 enum class ConsoleKind { Terminal, Headless };
 enum class ClockKind { Real, Virtual };
+// What reaches the printer's destination: the bytes as sent, UTF-8 text, or a PDF laid out
+// as a line printer lays the bytes out.
+enum class PrintFormat { Raw, Utf8, Pdf };
 
 struct DateTime {
   int year, month, day, hour, minute, second;  // Christian era
@@ -44,10 +47,15 @@ struct Settings {
   std::string lpt1 = "LPT1.PRN";      // file path, or "|command line"
   std::string setup;                  // set-up program; empty = the built-in lookup
   std::string faults;                 // injected failures, NAME:CODE:COUNT[:SKIP],...
+  std::optional<PrintFormat> printFormat;  // none = by the destination's name
+  std::string worksheet;              // the report's workings as CSV; empty = none
 };
 
 // Reads the settings; a malformed value gives a one-line message in `error` and nullopt.
 std::optional<Settings> SettingsFromEnvironment(std::string* error);
+
+// The settings the machine was last started with.
+const Settings& ActiveSettings();
 
 // Brings the machine up with the given settings (screen blank in 7 on 0, cursor at 1,1,
 // no files open, empty tone log, printer not yet opened). May be called again to restart,
@@ -238,8 +246,16 @@ bool PrintText(std::string_view text);
 bool PrintLineEnd();
 // The printer's column counter: bytes sent since the last line end (0 at a line start).
 int PrinterColumn();
-// Closes the printer stream (waits for a printer command to finish). Output after it goes
-// on at the end of the file, or to the command started again.
+// Ends the print job: the raw stream is closed, a document format (UTF-8 text, PDF) is made
+// from the job and written whole (a file through a temporary file beside it, renamed when
+// complete), a printer command is waited for. A destination that cannot be written, a
+// full disk, a command that refuses the job (exit status not 0, error 25) or a missing
+// font (25) go to the trap; retry delivers the whole job again. False when skipped. Output
+// after it goes on at the end of the file (a document file is made again from everything
+// printed in the run), or to the command started again.
+bool EndPrintJob();
+// Ends the job as EndPrintJob does, without the trap: what cannot be delivered is dropped.
+// The machine's shutdown uses it.
 void ClosePrinter();
 
 // ---------------------------------------------------------------- process

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -257,6 +258,29 @@ bool EndPrintJob();
 // Ends the job as EndPrintJob does, without the trap: what cannot be delivered is dropped.
 // The machine's shutdown uses it.
 void ClosePrinter();
+
+// ---------------------------------------------------------------- text output files
+
+// A Linux file written in one pass beside the DOS files, such as a report's workings. The
+// text goes to a temporary file beside it that takes the file's place only at Commit, so
+// an output that is never committed (the program ended first) leaves the file as it was.
+// Failures go to the trap: retry writes again, skip drops the text (Write) or leaves the
+// file as it was (Commit).
+class TextOutput {
+ public:
+  explicit TextOutput(std::string path);
+  ~TextOutput();
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+
+  bool Write(std::string_view text);
+  bool Commit();
+
+ private:
+  struct File;
+  std::unique_ptr<File> file_;
+  std::string pending_;
+};
 
 // ---------------------------------------------------------------- process
 

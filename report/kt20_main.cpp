@@ -21,6 +21,7 @@ constexpr const char* kHelp =
     "  PAYROLL_LPT1         printer destination: a file, or |command (default LPT1.PRN)\n"
     "  PAYROLL_PRINT_FORMAT raw | utf8 | pdf (default: pdf for a file ending in .pdf,\n"
     "                       utf8 for one ending in .txt, else raw)\n"
+    "  PAYROLL_WORKSHEET    file that also receives the per-employee workings as CSV\n"
     "  PAYROLL_SETUP        the set-up program started when no period is open\n"
     "  PAYROLL_FAULTS       injected failures NAME:CODE:COUNT[:SKIP],... (for tests)\n"
     "  ZEB                  the suite's context block\n"

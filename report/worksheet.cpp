@@ -1,0 +1,88 @@
+#include "report/worksheet.h"
+
+#include <charconv>
+
+#include "codec/codec.h"
+
+namespace report {
+namespace {
+
+constexpr const char* kHeader =
+    "\"code\",\"name\",\"month\",\"counted\",\"reason\",\"wages\",\"further pay\","
+    "\"above ceiling\",\"net wages\"\r\n";
+
+struct StandingText {
+  Standing standing;
+  const char* reason;
+};
+constexpr StandingText kReasons[] = {
+    {Standing::Counted, ""},
+    {Standing::Deleted, "deleted"},
+    {Standing::LeftInEarlierYear, "left in an earlier year"},
+    {Standing::NotEmployed, "not employed in the month"},
+    {Standing::PayGroupRule, "pay group rule"},
+    {Standing::AfterClosingMonth, "after the closing month"},
+};
+
+const char* Reason(Standing standing) {
+  for (const StandingText& s : kReasons) {
+    if (s.standing == standing) return s.reason;
+  }
+  return "";
+}
+
+// A stored text as a quoted CSV field: blanks and zero bytes trimmed, other control bytes
+// shown as blanks, quotes doubled.
+std::string Quoted(std::string_view tis620) {
+  std::string text(tis620);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  std::string quoted = "\"";
+  for (const char c : codec::ToUtf8(codec::TrimBlanks(text))) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+// The shortest decimal text that reads back as the same double.
+std::string Amount(double value) {
+  if (value == 0) return "0";
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+std::string WorksheetHeader() { return kHeader; }
+
+std::string WorksheetRows(const PersonRecord& person, const EmployeeWorkings& workings) {
+  const std::string who = Quoted(Get(person, kEmployeeCode)) + "," + Quoted(Get(person, kEmployeeName));
+  std::string rows;
+  for (int m = 1; m <= 12; ++m) {
+    const MonthWorking& w = workings[m];
+    const double total = w.Wages + w.OtherPay;
+    rows += who + "," + std::to_string(m) + "," + (w.standing == Standing::Counted ? "1" : "0") +
+            ",\"" + Reason(w.standing) + "\"," + Amount(w.Wages) + "," + Amount(w.OtherPay) + "," +
+            Amount(w.Excess) + "," + Amount(total - w.Excess) + "\r\n";
+  }
+  return rows;
+}
+
+Worksheet::Worksheet(const std::string& path) {
+  if (path.empty()) return;
+  output_.emplace(path);
+  output_->Write(WorksheetHeader());
+}
+
+void Worksheet::Add(const PersonRecord& person, const EmployeeWorkings& workings) {
+  if (output_) output_->Write(WorksheetRows(person, workings));
+}
+
+void Worksheet::Finish() {
+  if (output_) output_->Commit();
+}
+
+}  // namespace report

@@ -7,6 +7,8 @@
 namespace report {
 namespace {
 
+constexpr int kAmountDecimals = 6;
+
 constexpr const char* kHeader =
     "\"code\",\"name\",\"month\",\"counted\",\"reason\",\"wages\",\"further pay\","
     "\"above ceiling\",\"net wages\"\r\n";
@@ -46,12 +48,19 @@ std::string Quoted(std::string_view tis620) {
   return quoted + "\"";
 }
 
-// The shortest decimal text that reads back as the same double.
+// An amount to a millionth of a baht, trailing zeros dropped: every digit of the suite's
+// amounts, without the last-bit noise of the doubles' subtraction (21433.05 - 20000 shows
+// as 1433.05), so the rows still add up to the page's cents.
 std::string Amount(double value) {
-  if (value == 0) return "0";
   char text[400];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  return std::string(text, result.ptr);
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kAmountDecimals);
+  std::string amount(text, result.ptr);
+  if (amount.find('.') != std::string::npos) {
+    while (amount.back() == '0') amount.pop_back();
+    if (amount.back() == '.') amount.pop_back();
+  }
+  return amount == "-0" ? "0" : amount;
 }
 
 }  // namespace

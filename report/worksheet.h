@@ -12,7 +12,7 @@
 namespace report {
 
 // The header row and one employee's twelve rows (CR LF line ends, texts quoted, amounts
-// with a dot and every digit the computation had).
+// with a dot, to a millionth of a baht).
 std::string WorksheetHeader();
 std::string WorksheetRows(const PersonRecord& person, const EmployeeWorkings& workings);
 

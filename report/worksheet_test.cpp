@@ -7,10 +7,12 @@
 namespace report {
 namespace {
 
-TEST(Worksheet, RowsQuoteTheTextsAndKeepEveryDigitOfTheAmounts) {
+TEST(Worksheet, RowsQuoteTheTextsAndGiveTheAmountsToAMillionth) {
   EmployeeWorkings workings = Unworked(Standing::NotEmployed);
   workings[1] = {Standing::Counted, 25000, 500, 5500};
   workings[2] = {Standing::PayGroupRule, 1234567.891, 0.5, 0};
+  workings[3] = {Standing::NotEmployed, 18910, 2523.05, (18910 + 2523.05) - 20000};
+  workings[4] = {Standing::NotEmployed, -0.0, 0.0000004, 0};
   workings[12] = {Standing::AfterClosingMonth, 0, 0, 0};
   const std::string rows =
       WorksheetRows(testing::Person("E001", u8"สมชาย \"ใจดี\"", "01-01-2550"), workings);
@@ -21,7 +23,9 @@ TEST(Worksheet, RowsQuoteTheTextsAndKeepEveryDigitOfTheAmounts) {
   ASSERT_EQ(lines.size(), 12u);
   EXPECT_EQ(lines[0], "\"E001\",\"สมชาย \"\"ใจดี\"\"\",1,1,\"\",25000,500,5500,20000");
   EXPECT_EQ(lines[1], "\"E001\",\"สมชาย \"\"ใจดี\"\"\",2,0,\"pay group rule\",1234567.891,0.5,0,1234568.391");
-  EXPECT_EQ(lines[2], "\"E001\",\"สมชาย \"\"ใจดี\"\"\",3,0,\"not employed in the month\",0,0,0,0");
+  EXPECT_EQ(lines[2], "\"E001\",\"สมชาย \"\"ใจดี\"\"\",3,0,\"not employed in the month\",18910,2523.05,1433.05,20000");
+  EXPECT_EQ(lines[3], "\"E001\",\"สมชาย \"\"ใจดี\"\"\",4,0,\"not employed in the month\",0,0,0,0");
+  EXPECT_EQ(lines[4], "\"E001\",\"สมชาย \"\"ใจดี\"\"\",5,0,\"not employed in the month\",0,0,0,0");
   EXPECT_EQ(lines[11], "\"E001\",\"สมชาย \"\"ใจดี\"\"\",12,0,\"after the closing month\",0,0,0,0");
   EXPECT_EQ(WorksheetHeader(),
             "\"code\",\"name\",\"month\",\"counted\",\"reason\",\"wages\",\"further pay\","

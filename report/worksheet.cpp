@@ -51,16 +51,14 @@ std::string Quoted(std::string_view tis620) {
 // An amount to a millionth of a baht, trailing zeros dropped: every digit of the suite's
 // amounts, without the last-bit noise of the doubles' subtraction (21433.05 - 20000 shows
 // as 1433.05), so the rows still add up to the page's cents.
-std::string Amount(double value) {
+void AppendAmount(std::string& out, double value) {
   char text[400];
-  const auto result =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kAmountDecimals);
-  std::string amount(text, result.ptr);
-  if (amount.find('.') != std::string::npos) {
-    while (amount.back() == '0') amount.pop_back();
-    if (amount.back() == '.') amount.pop_back();
-  }
-  return amount == "-0" ? "0" : amount;
+  const char* end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kAmountDecimals).ptr;
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  const std::string_view amount(text, static_cast<std::size_t>(end - text));
+  out.append(amount == "-0" ? "0" : amount);
 }
 
 }  // namespace
@@ -70,12 +68,18 @@ std::string WorksheetHeader() { return kHeader; }
 std::string WorksheetRows(const PersonRecord& person, const EmployeeWorkings& workings) {
   const std::string who = Quoted(Get(person, kEmployeeCode)) + "," + Quoted(Get(person, kEmployeeName));
   std::string rows;
+  rows.reserve(12 * (who.size() + 100));
   for (int m = 1; m <= 12; ++m) {
     const MonthWorking& w = workings[m];
     const double total = w.Wages + w.OtherPay;
-    rows += who + "," + std::to_string(m) + "," + (w.standing == Standing::Counted ? "1" : "0") +
-            ",\"" + Reason(w.standing) + "\"," + Amount(w.Wages) + "," + Amount(w.OtherPay) + "," +
-            Amount(w.Excess) + "," + Amount(total - w.Excess) + "\r\n";
+    rows.append(who).append(",").append(std::to_string(m));
+    rows.append(w.standing == Standing::Counted ? ",1,\"" : ",0,\"").append(Reason(w.standing));
+    rows.append("\"");
+    for (const double amount : {w.Wages, w.OtherPay, w.Excess, total - w.Excess}) {
+      rows.append(",");
+      AppendAmount(rows, amount);
+    }
+    rows.append("\r\n");
   }
   return rows;
 }

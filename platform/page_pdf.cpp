@@ -132,6 +132,12 @@ std::optional<FontMeasure> Measure(PangoContext* context, PangoFontDescription* 
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its configuration and font lists until the process ends; the sanitizer
+// build's leak check is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int RenderPdf(const std::vector<PrintedPage>& pages, const DateTime& created, std::string& pdf) {
   PangoFontMap* fontMap = pango_cairo_font_map_get_default();
   std::unique_ptr<PangoContext, void (*)(PangoContext*)> context(

@@ -255,8 +255,10 @@ int PrinterColumn();
 // after it goes on at the end of the file (a document file is made again from everything
 // printed in the run), or to the command started again.
 bool EndPrintJob();
-// Ends the job as EndPrintJob does, without the trap: what cannot be delivered is dropped.
-// The machine's shutdown uses it.
+// Closes the printer stream without the trap, as the machine's shutdown does: the raw
+// stream is closed (a printer command waited for), and a document job that was not ended
+// by EndPrintJob is dropped, so that a run that stopped half way through its page leaves
+// an earlier document as it was.
 void ClosePrinter();
 
 // ---------------------------------------------------------------- text output files

@@ -199,10 +199,7 @@ bool EndPrintJob() {
   return delivered;
 }
 
-void ClosePrinter() {
-  if (P().pending) FinishJob();
-  CloseJob();
-}
+void ClosePrinter() { CloseJob(); }
 
 namespace detail {
 
@@ -214,7 +211,7 @@ std::optional<PrintFormat> ParsePrintFormat(std::string_view name) {
 }
 
 void ResetPrinter() {
-  CloseJob();
+  ClosePrinter();
   P() = Printer{};
 }
 

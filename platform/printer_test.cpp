@@ -154,10 +154,15 @@ TEST_F(PrinterFormats, ADocumentTakesThePlaceOfTheFileOnlyWhenTheJobEnds) {
   EXPECT_TRUE(platform::EndPrintJob());
   EXPECT_EQ(Slurp(dir_ / "page.pdf").substr(0, 5), "%PDF-");
   EXPECT_TRUE(Others({"page.pdf"}).empty());
-  // A second job of the run: the file is made again from everything printed.
+  // A job not ended is not delivered; the next job's end makes the file again from
+  // everything printed in the run.
   Print("\x0c" "more\r\n");
   platform::ClosePrinter();
-  EXPECT_NE(Squeezed(Output("pdfinfo " + (dir_ / "page.pdf").string())).find("Pages: 2"),
+  EXPECT_NE(Squeezed(Output("pdfinfo " + (dir_ / "page.pdf").string())).find("Pages: 1"),
+            std::string::npos);
+  Print("\x0c" "more\r\n");
+  EXPECT_TRUE(platform::EndPrintJob());
+  EXPECT_NE(Squeezed(Output("pdfinfo " + (dir_ / "page.pdf").string())).find("Pages: 3"),
             std::string::npos);
 }
 

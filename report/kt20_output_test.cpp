@@ -166,6 +166,23 @@ TEST_F(Kt20Output, AMissingFontIsADeviceFaultAndNoPageIsWritten) {
   EXPECT_FALSE(fs::exists(pdf));
 }
 
+TEST_F(Kt20Output, ARunThatEndsHalfWayThroughItsPageLeavesTheEarlierPdfAndWorksheet) {
+  HandWorkedCompany();
+  const fs::path pdf = root_ / "page.pdf";
+  std::ofstream(pdf) << "the earlier page";
+  std::ofstream(root_ / "workings.csv") << "the earlier workings";
+  auto env = WithWorksheet();
+  env["PAYROLL_LPT1"] = pdf.string();
+  env["PAYROLL_FAULTS"] = "P!Pay.DAT:63:1";  // bad record number: Esc ends the program
+  const Outcome out = Run("Y<Esc>", env);
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(Slurp(pdf), "the earlier page");
+  EXPECT_EQ(Slurp(root_ / "workings.csv"), "the earlier workings");
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(Kt20Output, TheWorksheetAddsUpToThePageAndSaysWhoCountsWhen) {
   HandWorkedCompany();
   const Outcome out = Run("Y", WithWorksheet());

@@ -54,4 +54,7 @@ std::vector<std::string> CommandWords(std::string_view line);
 // The file name part of a DOS path (after the last backslash or slash).
 std::string_view BaseName(std::string_view dosPath);
 
+// A PAYROLL_PRINT_FORMAT value; nullopt when it names no format.
+std::optional<PrintFormat> ParsePrintFormat(std::string_view name);
+
 }  // namespace platform::detail

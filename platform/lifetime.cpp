@@ -104,6 +104,8 @@ int RunProgram(const std::function<int()>& body) {
   return status;
 }
 
+const Settings& ActiveSettings() { return M().settings; }
+
 namespace detail {
 
 const Settings& CurrentSettings() { return M().settings; }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,9 @@ struct ProgramEnd {
 
 enum class ConsoleKind { Terminal, Headless };
 enum class ClockKind { Real, Virtual };
+// What reaches the printer's destination: the bytes as sent, UTF-8 text, or a PDF laid out
+// as a line printer lays the bytes out.
+enum class PrintFormat { Raw, Utf8, Pdf };
 
 struct DateTime {
   int year, month, day, hour, minute, second;  // Christian era
@@ -45,10 +49,15 @@ struct Settings {
   std::string setup;                  // set-up program; empty = the built-in lookup
   std::string faults;                 // injected failures, NAME:CODE:COUNT[:SKIP],...
   std::string soundLog;               // file every tone and beep is appended to; empty = none
+  std::optional<PrintFormat> printFormat;  // none = by the destination's name
+  std::string worksheet;              // the report's workings as CSV; empty = none
 };
 
 // Reads the settings; a malformed value gives a one-line message in `error` and nullopt.
 std::optional<Settings> SettingsFromEnvironment(std::string* error);
+
+// The settings the machine was last started with.
+const Settings& ActiveSettings();
 
 // Brings the machine up with the given settings (screen blank in 7 on 0, cursor at 1,1,
 // no files open, empty tone log, printer not yet opened). May be called again to restart,
@@ -244,9 +253,42 @@ bool PrintText(std::string_view text);
 bool PrintLineEnd();
 // The printer's column counter: bytes sent since the last line end (0 at a line start).
 int PrinterColumn();
-// Closes the printer stream (waits for a printer command to finish). Output after it goes
-// on at the end of the file, or to the command started again.
+// Ends the print job: the raw stream is closed, a document format (UTF-8 text, PDF) is made
+// from the job and written whole (a file through a temporary file beside it, renamed when
+// complete), a printer command is waited for. A destination that cannot be written, a
+// full disk, a command that refuses the job (exit status not 0, error 25) or a missing
+// font (25) go to the trap; retry delivers the whole job again. False when skipped. Output
+// after it goes on at the end of the file (a document file is made again from everything
+// printed in the run), or to the command started again.
+bool EndPrintJob();
+// Closes the printer stream without the trap, as the machine's shutdown does: the raw
+// stream is closed (a printer command waited for), and a document job that was not ended
+// by EndPrintJob is dropped, so that a run that stopped half way through its page leaves
+// an earlier document as it was.
 void ClosePrinter();
+
+// ---------------------------------------------------------------- text output files
+
+// A Linux file written in one pass beside the DOS files, such as a report's workings. The
+// text goes to a temporary file beside it that takes the file's place only at Commit, so
+// an output that is never committed (the program ended first) leaves the file as it was.
+// Failures go to the trap: retry writes again, skip drops the text (Write) or leaves the
+// file as it was (Commit).
+class TextOutput {
+ public:
+  explicit TextOutput(std::string path);
+  ~TextOutput();
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+
+  bool Write(std::string_view text);
+  bool Commit();
+
+ private:
+  struct File;
+  std::unique_ptr<File> file_;
+  std::string pending_;
+};
 
 // ---------------------------------------------------------------- process
 

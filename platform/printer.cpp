@@ -1,26 +1,50 @@
 // The line printer "LPT1:": a byte stream to a file or to the standard input of a command
 // started without a shell. The printer layer keeps the column counter and starts a new
-// line by itself after `width` bytes on one line.
+// line by itself after `width` bytes on one line. In the raw format the bytes go out as
+// they are sent; UTF-8 text and PDF are documents, made from the job's bytes when the job
+// ends and delivered whole.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 
+#include "codec/codec.h"
 #include "platform/internal.h"
-
-extern char** environ;
+#include "platform/page_pdf.h"
+#include "platform/printed_page.h"
+#include "platform/printer_command.h"
+#include "platform/replacing_file.h"
 
 namespace platform {
 namespace {
 
+struct FormatName {
+  std::string_view name;
+  PrintFormat format;
+};
+constexpr FormatName kFormats[] = {
+    {"raw", PrintFormat::Raw}, {"utf8", PrintFormat::Utf8}, {"pdf", PrintFormat::Pdf}};
+
+// A file destination's name ending chooses its format when the setting does not.
+struct Ending {
+  std::string_view suffix;
+  PrintFormat format;
+};
+constexpr Ending kEndings[] = {{".pdf", PrintFormat::Pdf}, {".txt", PrintFormat::Utf8}};
+
 struct Printer {
-  int fd = -1;
-  pid_t child = -1;
+  int fd = -1;  // the raw file
+  detail::PrinterCommand command;
   int width = 80;
   int column = 0;
-  bool printed = false;  // the file destination was opened once in this run
+  bool printed = false;  // the file destination was started in this run
+  // For a command, the job's bytes, sent again whole when the command is started again.
+  // For a document, the bytes it is made from: a command's job, or everything a file
+  // destination received in this run (each job's end rewrites the file with it).
+  std::string job;
+  bool pending = false;  // the job holds bytes not yet delivered
 };
 
 Printer& P() {
@@ -28,59 +52,119 @@ Printer& P() {
   return printer;
 }
 
-int OpenDestination() {
+std::string_view Where() { return detail::CurrentSettings().lpt1; }
+bool ToCommand() { return !Where().empty() && Where()[0] == '|'; }
+std::string FilePath() { return Where().empty() ? "LPT1.PRN" : std::string(Where()); }
+bool QuietCommand() { return detail::CurrentSettings().console == ConsoleKind::Terminal; }
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+PrintFormat Format() {
+  const Settings& settings = detail::CurrentSettings();
+  if (settings.printFormat) return *settings.printFormat;
+  if (ToCommand()) return PrintFormat::Raw;
+  for (const Ending& ending : kEndings) {
+    if (EndsWith(settings.lpt1, ending.suffix)) return ending.format;
+  }
+  return PrintFormat::Raw;
+}
+
+int StartCommand() {
+  return detail::StartCommand(detail::CommandWords(Where().substr(1)), QuietCommand(), P().command);
+}
+
+// The raw stream's destination, opened when the job's first bytes go out. A command
+// started again receives the job so far first.
+int OpenRaw() {
   Printer& p = P();
-  if (p.fd >= 0) return 0;
-  const std::string& where = detail::CurrentSettings().lpt1;
-  if (!where.empty() && where[0] == '|') {
-    const auto words = detail::CommandWords(std::string_view(where).substr(1));
-    if (words.empty()) return 68;  // device unavailable
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return DosErrorFromErrno(errno);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    std::vector<char*> argv;
-    for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int rc = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[0]);
-    if (rc != 0) {
-      ::close(pipeFds[1]);
-      return 68;
+  if (ToCommand()) {
+    if (p.command.Running()) return 0;
+    if (const int error = StartCommand()) return error;
+    if (const int error = detail::WriteAll(p.command.fd, p.job)) {
+      detail::EndCommand(p.command);
+      return error;
     }
-    p.fd = pipeFds[1];
-    p.child = child;
     return 0;
   }
+  if (p.fd >= 0) return 0;
   // A Linux path, taken as it stands. The run's first print starts the file afresh; after
-  // ClosePrinter the output goes on at its end.
-  const std::string path = where.empty() ? "LPT1.PRN" : where;
+  // the job's end the output goes on at its end.
   const int start = p.printed ? O_APPEND : O_TRUNC;
-  p.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666);
+  p.fd = ::open(FilePath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666);
   if (p.fd < 0) return DosErrorFromErrno(errno, errno == ENOENT);
   p.printed = true;
   return 0;
 }
 
-int WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(P().fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EPIPE ? kDeviceFault : DosErrorFromErrno(errno);
-    done += static_cast<std::size_t>(n);
+int Deliver(const std::string& bytes) {
+  Printer& p = P();
+  if (Format() != PrintFormat::Raw) {
+    p.job += bytes;
+    p.pending = true;
+    return 0;
   }
+  if (const int error = OpenRaw()) return error;
+  if (!ToCommand()) return detail::WriteAll(p.fd, bytes);
+  if (const int error = detail::WriteAll(p.command.fd, bytes)) {
+    detail::EndCommand(p.command);  // the next attempt starts it again
+    return error;
+  }
+  p.job += bytes;
+  p.pending = true;
   return 0;
+}
+
+int MakeDocument(std::string& document) {
+  if (Format() == PrintFormat::Utf8) {
+    document = codec::ToUtf8(P().job);
+    return 0;
+  }
+  return detail::RenderPdf(detail::LayOutPages(P().job), Now(), document);
+}
+
+// One attempt at ending the job: 0 when it was delivered.
+int FinishJob() {
+  Printer& p = P();
+  if (!p.pending) return 0;
+  if (Format() == PrintFormat::Raw) {
+    if (const int error = OpenRaw()) return error;  // a refused job goes out again whole
+    return detail::EndCommand(p.command);
+  }
+  std::string document;
+  if (const int error = MakeDocument(document)) return error;
+  if (!ToCommand()) {
+    detail::ReplacingFile file(FilePath());
+    if (const int error = file.Write(document)) return error;
+    return file.Commit();
+  }
+  if (const int error = StartCommand()) return error;
+  if (const int error = detail::WriteAll(p.command.fd, document)) {
+    detail::EndCommand(p.command);
+    return error;
+  }
+  return detail::EndCommand(p.command);
+}
+
+// After the job's end, delivered or given up: a command's job is over, a file's document
+// keeps the run's bytes for the next job.
+void CloseJob() {
+  Printer& p = P();
+  if (p.fd >= 0) ::close(p.fd);
+  p.fd = -1;
+  if (p.command.Running()) detail::EndCommand(p.command);
+  if (ToCommand()) p.job.clear();
+  p.pending = false;
+  p.column = 0;
 }
 
 // One piece of output, sent whole or failing before anything of it is counted.
 bool SendPiece(std::string_view text, bool lineEnd) {
   return Guarded([&]() -> int {
     if (const int fault = detail::InjectedFault("LPT1")) return fault;
-    if (const int error = OpenDestination()) return error;
     Printer& p = P();
     int column = p.column;
     std::string bytes;
@@ -96,7 +180,7 @@ bool SendPiece(std::string_view text, bool lineEnd) {
       bytes += "\r\n";
       column = 0;
     }
-    if (const int error = WriteAll(bytes)) return error;
+    if (const int error = Deliver(bytes)) return error;
     p.column = column;
     return 0;
   });
@@ -109,24 +193,27 @@ bool PrintText(std::string_view text) { return SendPiece(text, false); }
 bool PrintLineEnd() { return SendPiece("", true); }
 int PrinterColumn() { return P().column; }
 
-void ClosePrinter() {
-  Printer& p = P();
-  if (p.fd >= 0) ::close(p.fd);
-  if (p.child > 0) {
-    int status = 0;
-    while (::waitpid(p.child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  p.fd = -1;
-  p.child = -1;
-  p.column = 0;
+bool EndPrintJob() {
+  const bool delivered = Guarded(FinishJob);
+  CloseJob();
+  return delivered;
 }
 
+void ClosePrinter() { CloseJob(); }
+
 namespace detail {
+
+std::optional<PrintFormat> ParsePrintFormat(std::string_view name) {
+  for (const FormatName& f : kFormats) {
+    if (f.name == name) return f.format;
+  }
+  return std::nullopt;
+}
+
 void ResetPrinter() {
   ClosePrinter();
   P() = Printer{};
 }
-}  // namespace detail
 
+}  // namespace detail
 }  // namespace platform

@@ -5,18 +5,13 @@
 #include "platform/renderer.h"
 
 #include "platform/charmap.h"
-
-#include <thai/thctype.h>
+#include "platform/thai_marks.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace platform::detail {
 namespace {
-
-// Thai stacks at most a vowel and a tone mark on one letter; a further mark stands on a
-// blank of its own, as does a mark at the start of a row.
-constexpr int kMaxMarks = 2;
 
 // DOS colour number (0-7) to the ANSI colour of the same look: DOS counts blue as 1 and
 // red as 4, ANSI the other way round.
@@ -34,8 +29,6 @@ struct Layout {
   int cursorRow = 1;
   int cursorColumn = 1;  // in terminal cells
 };
-
-bool Combines(std::uint8_t byte) { return th_iscombchar(byte); }
 
 int MarkCount(const Glyph& glyph) {
   int count = 0;

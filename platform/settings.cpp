@@ -49,6 +49,14 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error) {
   s.faults = GetEnv("PAYROLL_FAULTS").value_or("");
   if (!detail::ValidFaultList(s.faults, error)) return std::nullopt;
   s.soundLog = GetEnv("PAYROLL_SOUND_LOG").value_or("");
+
+  if (const auto format = GetEnv("PAYROLL_PRINT_FORMAT"); format && !format->empty()) {
+    s.printFormat = detail::ParsePrintFormat(*format);
+    if (!s.printFormat) {
+      return fail("PAYROLL_PRINT_FORMAT must be \"raw\", \"utf8\" or \"pdf\", not \"" + *format + "\"");
+    }
+  }
+  s.worksheet = GetEnv("PAYROLL_WORKSHEET").value_or("");
   return s;
 }
 

@@ -30,7 +30,7 @@ class ScopedEnv {
   static void Clear() {
     for (const char* n : {"PAYROLL_CONSOLE", "PAYROLL_KEYS", "PAYROLL_SCREEN_DUMP", "PAYROLL_CLOCK",
                           "PAYROLL_NOW", "PAYROLL_LPT1", "PAYROLL_SETUP", "PAYROLL_FAULTS",
-                          "PAYROLL_SOUND_LOG"}) {
+                          "PAYROLL_SOUND_LOG", "PAYROLL_PRINT_FORMAT", "PAYROLL_WORKSHEET"}) {
       ::unsetenv(n);
     }
   }
@@ -44,6 +44,8 @@ TEST(Settings, DefaultsFollowTheConsole) {
   EXPECT_EQ(s->clock, platform::ClockKind::Virtual);
   EXPECT_EQ(s->lpt1, "LPT1.PRN");
   EXPECT_FALSE(s->now);
+  EXPECT_FALSE(s->printFormat);
+  EXPECT_EQ(s->worksheet, "");
 }
 
 TEST(Settings, ValuesAreRead) {
@@ -51,9 +53,13 @@ TEST(Settings, ValuesAreRead) {
                  {"PAYROLL_CLOCK", "real"},
                  {"PAYROLL_NOW", "2011-02-28 23:59:58"},
                  {"PAYROLL_LPT1", "|cat"},
-                 {"PAYROLL_FAULTS", "P!MperY.DAT:70:3:1"}});
+                 {"PAYROLL_FAULTS", "P!MperY.DAT:70:3:1"},
+                 {"PAYROLL_PRINT_FORMAT", "pdf"},
+                 {"PAYROLL_WORKSHEET", "kt20.csv"}});
   const auto s = platform::SettingsFromEnvironment(nullptr);
   ASSERT_TRUE(s);
+  EXPECT_EQ(s->printFormat, platform::PrintFormat::Pdf);
+  EXPECT_EQ(s->worksheet, "kt20.csv");
   EXPECT_EQ(s->clock, platform::ClockKind::Real);
   ASSERT_TRUE(s->now);
   EXPECT_EQ(s->now->day, 28);
@@ -75,6 +81,8 @@ TEST(Settings, MalformedValuesGiveAMessageNamingTheVariable) {
       {{"PAYROLL_FAULTS", "A.DAT:70"}, "PAYROLL_FAULTS"},
       {{"PAYROLL_FAULTS", "A.DAT:x:1"}, "PAYROLL_FAULTS"},
       {{"PAYROLL_LPT1", "|"}, "PAYROLL_LPT1"},
+      {{"PAYROLL_PRINT_FORMAT", "PDF"}, "PAYROLL_PRINT_FORMAT"},
+      {{"PAYROLL_PRINT_FORMAT", "text"}, "PAYROLL_PRINT_FORMAT"},
   };
   for (const auto& c : cases) {
     ScopedEnv env({{"PAYROLL_CONSOLE", "headless"}, c.env});

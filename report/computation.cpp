@@ -14,9 +14,16 @@ constexpr int kMessageColumn = 30;
 
 bool IsMonth(std::int64_t month) { return month >= 1 && month <= 12; }
 
+Standing StandingOn(ReportRun& run, std::string_view date) {
+  const Employment employment = IsEmployedOn(run, date);
+  if (employment.employed) return Standing::Counted;
+  if (employment.leftInEarlierYear) return Standing::LeftInEarlierYear;
+  return employment.byPayGroup ? Standing::PayGroupRule : Standing::NotEmployed;
+}
+
 }  // namespace
 
-void AccumulateEmployee(ReportRun& run) {
+EmployeeWorkings AccumulateEmployee(ReportRun& run) {
   const RunContext& context = run.context;
   const std::int32_t recNo = run.employeeRecNo;
   const auto closingMonth = static_cast<int>(MonthOf(context.closingDate));
@@ -50,11 +57,10 @@ void AccumulateEmployee(ReportRun& run) {
   }
   const int runs = RecordedRuns(run.payGroup);
 
+  EmployeeWorkings workings;
   for (int m = 1; addMonths && m < closingMonth; ++m) {
-    AddYearMonth(run.totals, run.year, m);
-    if (IsEmployedOn(run, WithMonth(context.closingDate, m)).employed) {
-      run.totals[m].Headcount += 1;
-    }
+    AddYearMonth(workings[m], run.year, m);
+    workings[m].standing = StandingOn(run, WithMonth(context.closingDate, m));
   }
 
   // A record whose read was skipped is left out: its image is zero and nothing is repaired.
@@ -67,13 +73,15 @@ void AccumulateEmployee(ReportRun& run) {
   } else {
     run.monthRuns = MonthRunsRecord{};
   }
-  if (addMonths) AddRecordedRuns(run.totals, run.monthRuns, runs, closingMonth);
+  if (addMonths) AddRecordedRuns(workings[closingMonth], run.monthRuns, runs);
 
   if (payRead) RepairIfBlank(pays, recNo, run.pay, onPersonFile);
   if (addMonths) {
-    AddPayRun(run.totals, run.pay, closingMonth);
-    if (IsEmployedOn(run, context.closingDate).employed) run.totals[closingMonth].Headcount += 1;
+    AddPayRun(workings[closingMonth], run.pay);
+    workings[closingMonth].standing = StandingOn(run, context.closingDate);
   }
+  AddWorkings(run.totals, workings);
+  return workings;
 }
 
 }  // namespace report

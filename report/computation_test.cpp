@@ -29,10 +29,16 @@ class Computation : public testing::PayrollFixture {
     OpenEmployeeFiles(run);
     run.employeeRecNo = recNo;
     run.person = person;
-    AccumulateEmployee(run);
+    workings_ = AccumulateEmployee(run);
     EXPECT_EQ(platform::FreeChannel(), 3) << "files left open";
     platform::CloseAllFiles();
     return run.totals;
+  }
+  // The standings of months 1 to 12 in the last Accumulate.
+  std::vector<Standing> Standings() const {
+    std::vector<Standing> standings;
+    for (const MonthWorking& working : workings_.months) standings.push_back(working.standing);
+    return standings;
   }
   // Year record with `wages` and `otherPay` in every month slot 1 to 14.
   static YearRecord FullYear(double wages, double otherPay) {
@@ -46,7 +52,12 @@ class Computation : public testing::PayrollFixture {
     platform::CloseFile(channel);
     return std::string(bytes.begin(), bytes.end());
   }
+  EmployeeWorkings workings_;
 };
+
+constexpr Standing kIn = Standing::Counted;
+constexpr Standing kOut = Standing::NotEmployed;
+constexpr Standing kAfter = Standing::AfterClosingMonth;
 
 const PersonRecord kLongServing = Person("E001", u8"นายสมชาย ใจดี", "01-01-2550");
 
@@ -115,6 +126,11 @@ TEST_F(Computation, EachMonthIsTestedOnTheClosingDayOfThatMonth) {
   EXPECT_DOUBLE_EQ(totals[1].Headcount, 0);
   EXPECT_DOUBLE_EQ(totals[1].Wages, 4000);  // paid for two days, not counted on 28-01
   EXPECT_DOUBLE_EQ(totals[2].Headcount, 1);
+  const std::vector<Standing> expected = {kOut,   kIn,    kAfter, kAfter, kAfter, kAfter,
+                                          kAfter, kAfter, kAfter, kAfter, kAfter, kAfter};
+  EXPECT_EQ(Standings(), expected);
+  EXPECT_DOUBLE_EQ(workings_[1].Wages, 4000);
+  EXPECT_DOUBLE_EQ(workings_[2].Wages, 9000);
 }
 
 TEST_F(Computation, LeaverOfJuneCountsUntilTheLastRunSheIsPaidIn) {
@@ -123,14 +139,15 @@ TEST_F(Computation, LeaverOfJuneCountsUntilTheLastRunSheIsPaidIn) {
   AddEmployee(1, leaver, Roll("01", 3), Pay({0, 0}), FullYear(10000, 0), Slots<MonthRunsRecord>({}));
   struct Case {
     std::int16_t recordedRuns;
-    double juneHeadcount;
-  } cases[] = {{1, 1}, {2, 1}, {3, 0}};
+    Standing june;
+  } cases[] = {{1, kIn}, {2, kIn}, {3, Standing::PayGroupRule}};
   for (const auto& c : cases) {
     Write(kPayGroupFile, 1, Group("01", "*", "*", c.recordedRuns));
     const MonthTotals totals = Accumulate(1, leaver);
     for (int m = 1; m <= 12; ++m) {
-      const double expected = m < 6 ? 1 : m == 6 ? c.juneHeadcount : 0;
-      EXPECT_DOUBLE_EQ(totals[m].Headcount, expected) << "month " << m << " runs " << c.recordedRuns;
+      const Standing expected = m < 6 ? kIn : m == 6 ? c.june : kOut;
+      EXPECT_EQ(workings_[m].standing, expected) << "month " << m << " runs " << c.recordedRuns;
+      EXPECT_DOUBLE_EQ(totals[m].Headcount, expected == kIn ? 1 : 0) << "month " << m;
     }
     EXPECT_DOUBLE_EQ(totals[11].Wages, 10000);  // amounts are added whatever the headcount
   }

@@ -57,7 +57,7 @@ Employment IsEmployedOn(ReportRun& run, std::string_view date) {
   rolls.Read(run.employeeRecNo, run.roll);
   const PayGroupAnswer answer = FindPayGroup(run, groups.Channel());
   return {SameMonthLeaverCounts(answer, Get(run.roll, kRunLimit), RecordedRuns(run.payGroup)),
-          false};
+          false, true};
 }
 
 }  // namespace report

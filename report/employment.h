@@ -13,6 +13,7 @@ namespace report {
 struct Employment {
   bool employed = false;
   bool leftInEarlierYear = false;
+  bool byPayGroup = false;  // a leaver of the date's month, decided by the pay group
 };
 
 enum class PayGroupAnswer { Paid, NotPaid, NotFound };

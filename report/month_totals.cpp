@@ -6,30 +6,46 @@ namespace report {
 
 void ClearMonthTotals(MonthTotals& totals) { totals = MonthTotals{}; }
 
-double ExcessOverCeiling(double base) { return base > kWageCeiling ? base - kWageCeiling : 0.0; }
-
-void AddYearMonth(MonthTotals& totals, const YearRecord& year, int month) {
-  const double wages = SlotAmount(year, kWages, month);
-  const double otherPay = SlotAmount(year, kOtherPay, month);
-  totals[month].Wages += wages;
-  totals[month].OtherPay += otherPay;
-  totals[month].Excess += ExcessOverCeiling(wages + otherPay);
-}
-
-void AddRecordedRuns(MonthTotals& totals, const MonthRunsRecord& runs, int runCount, int month) {
-  for (int slot = 1; slot <= std::min(runCount, MonthRunsRecord::kLayout.slots); ++slot) {
-    totals[month].Wages += SlotAmount(runs, kWages, slot);
-    totals[month].OtherPay += SlotAmount(runs, kOtherPay, slot);
+void AddWorkings(MonthTotals& totals, const EmployeeWorkings& workings) {
+  for (int m = 1; m <= 12; ++m) {
+    const MonthWorking& working = workings[m];
+    totals[m].Wages += working.Wages;
+    totals[m].OtherPay += working.OtherPay;
+    totals[m].Excess += working.Excess;
+    if (working.standing == Standing::Counted) totals[m].Headcount += 1;
   }
 }
 
-void AddPayRun(MonthTotals& totals, const PayRecord& pay, int month) {
+EmployeeWorkings Unworked(Standing standing) {
+  EmployeeWorkings workings;
+  for (MonthWorking& working : workings.months) working.standing = standing;
+  return workings;
+}
+
+double ExcessOverCeiling(double base) { return base > kWageCeiling ? base - kWageCeiling : 0.0; }
+
+void AddYearMonth(MonthWorking& working, const YearRecord& year, int month) {
+  const double wages = SlotAmount(year, kWages, month);
+  const double otherPay = SlotAmount(year, kOtherPay, month);
+  working.Wages += wages;
+  working.OtherPay += otherPay;
+  working.Excess += ExcessOverCeiling(wages + otherPay);
+}
+
+void AddRecordedRuns(MonthWorking& working, const MonthRunsRecord& runs, int runCount) {
+  for (int slot = 1; slot <= std::min(runCount, MonthRunsRecord::kLayout.slots); ++slot) {
+    working.Wages += SlotAmount(runs, kWages, slot);
+    working.OtherPay += SlotAmount(runs, kOtherPay, slot);
+  }
+}
+
+void AddPayRun(MonthWorking& working, const PayRecord& pay) {
   const double wages = PayAmount(pay, kWages);
   const double otherPay = PayAmount(pay, kOtherPay);
-  totals[month].Wages += wages;
-  totals[month].OtherPay += otherPay;
-  totals[month].Excess += ExcessOverCeiling(wages + otherPay + PayAmount(pay, kCeilingExtra1) +
-                                            PayAmount(pay, kCeilingExtra2));
+  working.Wages += wages;
+  working.OtherPay += otherPay;
+  working.Excess += ExcessOverCeiling(wages + otherPay + PayAmount(pay, kCeilingExtra1) +
+                                      PayAmount(pay, kCeilingExtra2));
 }
 
 }  // namespace report

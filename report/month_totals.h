@@ -1,5 +1,5 @@
-// The monthly totals of the กท.20 statement and the pure arithmetic that adds one
-// employee's amounts into them.
+// The monthly totals of the กท.20 statement, what one employee adds to each month, and the
+// pure arithmetic that works it out from the employee's records.
 #pragma once
 
 #include <array>
@@ -19,29 +19,59 @@ struct MonthAmounts {
   double Headcount = 0;  // employees employed on the month's test date
 };
 
-struct MonthTotals {
-  std::array<MonthAmounts, 12> months{};
-  // month 1 to 12
-  MonthAmounts& operator[](int month) {
+// Twelve rows, months 1 to 12.
+template <class Row>
+struct ByMonth {
+  std::array<Row, 12> months{};
+  Row& operator[](int month) {
     assert(month >= 1 && month <= 12);
     return months[static_cast<std::size_t>(month - 1)];
   }
-  const MonthAmounts& operator[](int month) const {
+  const Row& operator[](int month) const {
     assert(month >= 1 && month <= 12);
     return months[static_cast<std::size_t>(month - 1)];
   }
 };
 
+using MonthTotals = ByMonth<MonthAmounts>;
+
+// Whether an employee counts in a month's headcount, and if not, why.
+enum class Standing {
+  Counted,
+  Deleted,            // left out of the report
+  LeftInEarlierYear,  // left out of the report
+  NotEmployed,        // not started, no start date, or left in an earlier month
+  PayGroupRule,       // left in the month, and the pay group's runs say no
+  AfterClosingMonth,  // months after the closing month receive nothing
+};
+
+// What one employee adds to one month.
+struct MonthWorking {
+  Standing standing = Standing::AfterClosingMonth;
+  double Wages = 0;
+  double OtherPay = 0;
+  double Excess = 0;
+};
+
+using EmployeeWorkings = ByMonth<MonthWorking>;
+
 void ClearMonthTotals(MonthTotals& totals);
+
+// Adds an employee's months into the totals; a month where the employee counts adds 1 to
+// its headcount.
+void AddWorkings(MonthTotals& totals, const EmployeeWorkings& workings);
+
+// Every month with the same standing and nothing added.
+EmployeeWorkings Unworked(Standing standing);
 
 // What a month's pay above the ceiling adds to Excess.
 double ExcessOverCeiling(double base);
 
 // Month `month` of the year record: its wages and further pay, and the part above the ceiling.
-void AddYearMonth(MonthTotals& totals, const YearRecord& year, int month);
+void AddYearMonth(MonthWorking& working, const YearRecord& year, int month);
 // The pay runs already recorded in the closing month: slots 1 to `runs`; no ceiling test.
-void AddRecordedRuns(MonthTotals& totals, const MonthRunsRecord& runs, int runCount, int month);
+void AddRecordedRuns(MonthWorking& working, const MonthRunsRecord& runs, int runCount);
 // The pay run being prepared; its ceiling base adds the two extra amounts.
-void AddPayRun(MonthTotals& totals, const PayRecord& pay, int month);
+void AddPayRun(MonthWorking& working, const PayRecord& pay);
 
 }  // namespace report

@@ -28,8 +28,12 @@ TEST(Ceiling, AppliesToEachEmployeeAndMonthOnItsOwn) {
     MonthTotals fromPay;
     for (const double base : c.bases) {
       // Half as wages, half as further pay: the ceiling is on their sum.
-      AddYearMonth(fromYear, Slots<YearRecord>({{}, {}, {base / 2, base / 2}}), 3);
-      AddPayRun(fromPay, Pay({base, 0}), 3);
+      EmployeeWorkings year = Unworked(Standing::Counted);
+      AddYearMonth(year[3], Slots<YearRecord>({{}, {}, {base / 2, base / 2}}), 3);
+      AddWorkings(fromYear, year);
+      EmployeeWorkings pay = Unworked(Standing::Counted);
+      AddPayRun(pay[3], Pay({base, 0}));
+      AddWorkings(fromPay, pay);
     }
     EXPECT_NEAR(fromYear[3].Excess, c.excess, 1e-9) << c.bases.size() << " employees";
     EXPECT_NEAR(fromPay[3].Excess, c.excess, 1e-9) << c.bases.size() << " employees";
@@ -37,12 +41,12 @@ TEST(Ceiling, AppliesToEachEmployeeAndMonthOnItsOwn) {
 }
 
 TEST(ClosingMonth, CeilingBaseOfThePayRunAddsTheExtrasButNotTheRecordedRuns) {
-  MonthTotals totals;
-  AddRecordedRuns(totals, Slots<MonthRunsRecord>({{9000, 500}, {9000, 0}}), 2, 12);
-  AddPayRun(totals, Pay({18000, 1000}, 600, 700), 12);
-  EXPECT_DOUBLE_EQ(totals[12].Wages, 36000);
-  EXPECT_DOUBLE_EQ(totals[12].OtherPay, 1500);
-  EXPECT_DOUBLE_EQ(totals[12].Excess, 300);  // 18000 + 1000 + 600 + 700 - 20000
+  MonthWorking december;
+  AddRecordedRuns(december, Slots<MonthRunsRecord>({{9000, 500}, {9000, 0}}), 2);
+  AddPayRun(december, Pay({18000, 1000}, 600, 700));
+  EXPECT_DOUBLE_EQ(december.Wages, 36000);
+  EXPECT_DOUBLE_EQ(december.OtherPay, 1500);
+  EXPECT_DOUBLE_EQ(december.Excess, 300);  // 18000 + 1000 + 600 + 700 - 20000
 }
 
 TEST(ClosingMonth, RecordedRunsCountOnlyTheirSlots) {
@@ -53,12 +57,27 @@ TEST(ClosingMonth, RecordedRunsCountOnlyTheirSlots) {
     double wages;
   } cases[] = {{0, 0}, {1, 1}, {3, 111}, {5, 11111}, {9, 11111}};
   for (const auto& c : cases) {
-    MonthTotals totals;
-    AddRecordedRuns(totals, runs, c.runCount, 6);
-    EXPECT_DOUBLE_EQ(totals[6].Wages, c.wages) << c.runCount;
-    EXPECT_DOUBLE_EQ(totals[6].Excess, 0) << c.runCount;
-    EXPECT_DOUBLE_EQ(totals[5].Wages + totals[7].Wages, 0) << c.runCount;
+    MonthWorking june;
+    AddRecordedRuns(june, runs, c.runCount);
+    EXPECT_DOUBLE_EQ(june.Wages, c.wages) << c.runCount;
+    EXPECT_DOUBLE_EQ(june.Excess, 0) << c.runCount;
   }
+}
+
+TEST(Totals, EachMonthAddsTheEmployeesAmountsAndCountsOnlyWhereTheEmployeeCounts) {
+  EmployeeWorkings workings = Unworked(Standing::NotEmployed);
+  workings[2] = {Standing::Counted, 100, 10, 1};
+  workings[5] = {Standing::PayGroupRule, 200, 20, 2};
+  MonthTotals totals;
+  AddWorkings(totals, workings);
+  AddWorkings(totals, workings);
+  EXPECT_DOUBLE_EQ(totals[2].Wages, 200);
+  EXPECT_DOUBLE_EQ(totals[2].OtherPay, 20);
+  EXPECT_DOUBLE_EQ(totals[2].Excess, 2);
+  EXPECT_DOUBLE_EQ(totals[2].Headcount, 2);
+  EXPECT_DOUBLE_EQ(totals[5].Wages, 400);
+  EXPECT_DOUBLE_EQ(totals[5].Headcount, 0);
+  EXPECT_DOUBLE_EQ(totals[1].Wages + totals[1].Headcount, 0);
 }
 
 TEST(Totals, ClearingZeroesEveryColumnOfEveryMonth) {

@@ -8,6 +8,7 @@
 #include "report/number_picture.h"
 #include "report/report_run.h"
 #include "report/walk.h"
+#include "report/worksheet.h"
 
 namespace report {
 namespace {
@@ -94,11 +95,16 @@ void PrintMonthLines(const MonthTotals& totals) {
 void PrintWageReport() {
   platform::CloseAllFiles();
   ReportRun run(Context());
+  Worksheet worksheet(platform::ActiveSettings().worksheet);
   OpenEmployeeFiles(run);
   ClearMonthTotals(run.totals);
   PrintPageHead();
-  WalkEmployees(run, [&run] { AccumulateEmployee(run); });
+  WalkEmployees(
+      run, [&] { worksheet.Add(run.person, AccumulateEmployee(run)); },
+      [&](Standing why) { worksheet.Add(run.person, Unworked(why)); });
   PrintMonthLines(run.totals);
+  platform::EndPrintJob();
+  worksheet.Finish();
 }
 
 }  // namespace report

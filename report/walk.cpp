@@ -70,7 +70,11 @@ void ShowProgress(int current, int total, int row) {
   }
 }
 
-void WalkEmployees(ReportRun& run, const std::function<void()>& visit) {
+void WalkEmployees(ReportRun& run, const std::function<void()>& visit,
+                   const std::function<void(Standing)>& leftOut) {
+  const auto leaveOut = [&](Standing why) {
+    if (leftOut) leftOut(why);
+  };
   const std::int32_t count = RecordCount(run.indexChannel, PersonIndexEntry::kLength);
   ShowProgress(0, count, kProgressRow);
   for (const ScreenLabel& label : kLabels) {
@@ -84,9 +88,15 @@ void WalkEmployees(ReportRun& run, const std::function<void()>& visit) {
     if (!ReadImage(run.personChannel, run.employeeRecNo, run.person.bytes)) continue;
     ShowEntry(k, run.person);
 
-    if (Get(run.person, kStatusMark) == "D") continue;
+    if (Get(run.person, kStatusMark) == "D") {
+      leaveOut(Standing::Deleted);
+      continue;
+    }
     const Employment employment = IsEmployedOn(run, run.context.closingDate);
-    if (!employment.employed && employment.leftInEarlierYear) continue;
+    if (!employment.employed && employment.leftInEarlierYear) {
+      leaveOut(Standing::LeftInEarlierYear);
+      continue;
+    }
     visit();
   }
 }

@@ -81,11 +81,17 @@ class Walk : public testing::PayrollFixture {
     ReportRun run(context_);
     OpenEmployeeFiles(run);
     std::vector<std::pair<std::int32_t, std::string>> visited;
-    WalkEmployees(run, [&] {
-      visited.emplace_back(run.employeeRecNo, codec::TrimBlanks(Get(run.person, kEmployeeCode)));
-    });
+    leftOut_.clear();
+    WalkEmployees(
+        run,
+        [&] {
+          visited.emplace_back(run.employeeRecNo, codec::TrimBlanks(Get(run.person, kEmployeeCode)));
+        },
+        [&](Standing why) { leftOut_.emplace_back(run.employeeRecNo, why); });
     return visited;
   }
+  // The record numbers left out by the last Run, with the reason.
+  std::vector<std::pair<std::int32_t, Standing>> leftOut_;
 };
 
 TEST_F(Walk, LeavesOutDeletedEmployeesAndThoseWhoLeftInAnEarlierYear) {
@@ -101,6 +107,9 @@ TEST_F(Walk, LeavesOutDeletedEmployeesAndThoseWhoLeftInAnEarlierYear) {
   const std::vector<std::pair<std::int32_t, std::string>> expected = {
       {4, "A004"}, {1, "A001"}, {5, "A005"}, {6, "A006"}, {7, "A007"}, {9, std::string(9, '\0')}};
   EXPECT_EQ(Run(), expected);
+  const std::vector<std::pair<std::int32_t, Standing>> leftOut = {
+      {3, Standing::LeftInEarlierYear}, {2, Standing::Deleted}};
+  EXPECT_EQ(leftOut_, leftOut);
 
   // The last entry, a deleted employee, is still on the screen; the bar is gone.
   EXPECT_EQ(ScreenText(8, 10, 20), codec::Tis(u8" [ ลำดับที่ ]     : "));

@@ -1,0 +1,32 @@
+// The printer's byte stream as a line printer puts it on paper: pages of lines of cells.
+// A letter and the Thai marks stacked on it share one cell; a carriage return goes back to
+// the first cell of the line, a line feed to the next line, a form feed to a new page.
+// Pure.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::detail {
+
+// One cell: the TIS-620 bytes of a character and the marks stacked on it.
+using PrintedLine = std::vector<std::string>;
+
+struct PrintedPage {
+  std::vector<PrintedLine> lines;
+};
+
+// The pages of a stream. A last page with nothing printed on it (the line end after the
+// closing form feed) is not a page; a stream that prints nothing at all is one blank page.
+// Other control bytes take no cell.
+std::vector<PrintedPage> LayOutPages(std::string_view bytes);
+
+// The widest line in cells and the tallest page in lines, at least 1 each.
+int GridColumns(const std::vector<PrintedPage>& pages);
+int GridRows(const std::vector<PrintedPage>& pages);
+
+// Whether a cell prints anything.
+bool IsBlank(std::string_view cell);
+
+}  // namespace platform::detail

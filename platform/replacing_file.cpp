@@ -1,0 +1,75 @@
+#include "platform/replacing_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace platform::detail {
+namespace {
+
+// ".NAME.part-PID-N" in the directory of `path`.
+std::string TemporaryBeside(const std::string& path) {
+  static unsigned serial = 0;
+  const auto slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return directory + "." + name + ".part-" + std::to_string(::getpid()) + "-" +
+         std::to_string(++serial);
+}
+
+}  // namespace
+
+int ReplacingFile::Begin() {
+  if (fd_ >= 0 || closed_) return 0;
+  temporary_ = TemporaryBeside(path_);
+  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd_ < 0) return DosErrorFromErrno(errno, errno == ENOENT);
+  return 0;
+}
+
+int ReplacingFile::Write(std::string_view bytes) {
+  if (const int error = Begin()) return error;
+  const off_t start = ::lseek(fd_, 0, SEEK_END);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = DosErrorFromErrno(errno);
+      if (::ftruncate(fd_, start) != 0) Discard();
+      return error;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int ReplacingFile::Commit() {
+  if (const int error = Begin()) return error;
+  if (!closed_) {
+    // A full disk or a failing device shows here, before the file is given its name; after
+    // a good fsync closing has nothing left to report.
+    if (::fsync(fd_) != 0) return DosErrorFromErrno(errno);
+    ::close(fd_);
+    fd_ = -1;
+    closed_ = true;
+  }
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return DosErrorFromErrno(errno);
+  temporary_.clear();
+  closed_ = false;
+  return 0;
+}
+
+void ReplacingFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  fd_ = -1;
+  temporary_.clear();
+  closed_ = false;
+}
+
+}  // namespace platform::detail

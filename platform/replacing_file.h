@@ -1,0 +1,36 @@
+// A Linux file that takes the place of the one at its path only once it is complete: the
+// bytes go to a temporary file beside it, renamed over the path at Commit. A file that is
+// never committed leaves the path as it was and its temporary file is removed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::detail {
+
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(std::string path) : path_(std::move(path)) {}
+  ~ReplacingFile() { Discard(); }
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Appends the bytes, creating the temporary file on first use. 0, or a DOS error number
+  // with the file as it was before the call, so that the same bytes can be written again.
+  int Write(std::string_view bytes);
+  // Makes the written bytes the file at the path. 0 or a DOS error number; the bytes stay
+  // ready for another Commit.
+  int Commit();
+  // Removes the temporary file; the next Write starts a new one.
+  void Discard();
+
+ private:
+  int Begin();
+
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool closed_ = false;  // written, synced and closed, only the rename left
+};
+
+}  // namespace platform::detail

@@ -69,6 +69,7 @@ TEST_F(DemoList, F1ShowsTheHelpOfTheScreenFromTheFilesBesideTheProgram) {
       {"<F1>", "suitedemo: แฟ้มข้อมูลพนักงาน"},  // the menu
       {"2<F1>", "แบบฟอร์ม"},                  // the form
       {"1<F1>", "รายการข้อมูล"},               // the list's own help
+      {"3<F1>", "ตารางแสดงชั่วโมงทำงาน"},      // the hours grid
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.keys), 3) << c.keys << Errors();

@@ -11,8 +11,8 @@ namespace suitedemo {
 inline constexpr std::int16_t kLanguage = 0;  // Thai texts; the help in Thai
 inline constexpr std::string_view kHelpName = "SuiteDemo";
 
-// The help topic of each screen (the hours grid has none of its own yet: the first topic).
-enum HelpTopic : std::int16_t { kMenuHelp = 1, kFormHelp = 2, kGridHelp = 1 };
+// The topic of each screen in the help file SuiteDemo.
+enum HelpTopic : std::int16_t { kMenuHelp = 1, kFormHelp = 2, kGridHelp = 5 };
 
 // The function keys' codes as the editor and the widgets return them.
 enum KeyCode : int {

@@ -4,10 +4,11 @@
 // write therefore takes a momentary open-file-description lock on its own region (shared
 // for a read, exclusive for a write), non-blocking, and releases it right after: a region
 // that another open file holds locked fails with error 70, without a window between a
-// probe and the access. A channel that holds its own whole-file lock needs no momentary
-// lock (taking one would split its lock). Every channel has its own open file
-// description, so closing one never drops the locks of another.
+// probe and the access. A channel that holds its own whole-file lock, shared or
+// exclusive, needs no momentary lock (taking one would split its lock). Every channel has
+// its own open file description, so closing one never drops the locks of another.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,10 +24,12 @@
 namespace platform {
 namespace {
 
+enum class WholeFile { Unlocked, Shared, Exclusive };
+
 struct Channel {
   int fd = -1;
   int recordLength = 0;
-  bool wholeFileLocked = false;
+  WholeFile lock = WholeFile::Unlocked;
   std::string name;  // file name without directory, for fault injection
 };
 
@@ -113,7 +116,8 @@ int WriteAt(int fd, std::span<const std::uint8_t> image, off_t offset) {
 // Runs a record access under the momentary region lock the sharing rule asks for.
 template <typename Access>
 int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
-  if (ch.wholeFileLocked) return access();
+  if (ch.lock == WholeFile::Shared && type == F_WRLCK) return kIllegalFunctionCall;
+  if (ch.lock != WholeFile::Unlocked) return access();
   if (const int error = SetLock(ch.fd, type, offset, length)) return error;
   const int error = access();
   SetLock(ch.fd, F_UNLCK, offset, length);
@@ -139,7 +143,7 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
       ::close(fd);
       return kPathFileAccess;
     }
-    Channels()[channel] = Channel{fd, recordLength, false, std::string(detail::BaseName(path))};
+    Channels()[channel] = Channel{fd, recordLength, WholeFile::Unlocked, std::string(detail::BaseName(path))};
     return 0;
   });
 }
@@ -193,23 +197,26 @@ std::int64_t FileLength(int channel) {
 
 namespace {
 
+constexpr short kLockTypes[] = {F_UNLCK, F_RDLCK, F_WRLCK};  // by WholeFile
+
 // Takes or releases this channel's whole-file lock.
-bool SetWholeFileLock(int channel, bool lock) {
+bool SetWholeFileLock(int channel, WholeFile lock) {
   return Guarded([&]() -> int {
     int error = 0;
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
-    if (const int lockError = SetLock(ch->fd, lock ? F_WRLCK : F_UNLCK, 0, 0)) return lockError;
-    ch->wholeFileLocked = lock;
+    if (const int lockError = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return lockError;
+    ch->lock = lock;
     return 0;
   });
 }
 
 }  // namespace
 
-bool LockFile(int channel) { return SetWholeFileLock(channel, true); }
-bool UnlockFile(int channel) { return SetWholeFileLock(channel, false); }
+bool LockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Exclusive); }
+bool LockFileShared(int channel) { return SetWholeFileLock(channel, WholeFile::Shared); }
+bool UnlockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Unlocked); }
 
 void CloseFile(int channel) {
   if (!IsOpen(channel)) return;
@@ -229,6 +236,25 @@ bool DeleteFile(std::string_view dosPath) {
     if (!resolved) return kPathNotFound;
     if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
     return 0;
+  });
+}
+
+bool FileExists(std::string_view dosPath) {
+  if (BadName(dosPath)) return false;
+  const auto resolved = ResolvePath(dosPath);
+  struct stat st {};
+  return resolved && ::stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool RenameFile(std::string_view dosPath, std::string_view newDosPath) {
+  const std::string from(dosPath), to(newDosPath);
+  return Guarded([&]() -> int {
+    if (BadName(from) || BadName(to)) return kBadFileName;
+    const auto source = ResolvePath(from);
+    const auto target = ResolvePath(to);
+    if (!source || !target) return kPathNotFound;
+    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) return 0;
+    return errno == EEXIST ? kFileAlreadyExists : DosErrorFromErrno(errno);
   });
 }
 

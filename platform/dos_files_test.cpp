@@ -220,4 +220,68 @@ TEST_F(DosFiles, ClosingOneChannelKeepsTheLocksOfAnother) {
   EXPECT_EQ(InChild(tryLock), 1);
 }
 
+TEST_F(DosFiles, ASharedLockLetsOthersReadButNotWriteOrLock) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 8));
+  const std::array<std::uint8_t, 8> rec{'h', 'e', 'a', 'd', 'e', 'r', '!', '!'};
+  ASSERT_TRUE(platform::WriteRecord(1, 1, rec));
+  ASSERT_TRUE(platform::LockFileShared(1));
+  std::array<std::uint8_t, 8> buf{};
+  ASSERT_TRUE(platform::ReadRecord(1, 1, buf));
+  {
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    EXPECT_FALSE(platform::WriteRecord(1, 2, rec));  // the holder only reads
+    EXPECT_EQ(trap.codes, std::vector<int>{5});
+  }
+
+  // Each refused operation sets one bit of the exit status.
+  auto otherWorkstation = [] {
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    if (!platform::OpenFile(1, "..\\MASTER\\S.INX", 8)) return 100;
+    std::array<std::uint8_t, 8> got{};
+    int refused = 0;
+    if (!platform::ReadRecord(1, 1, got)) refused |= 1;
+    if (!platform::WriteRecord(1, 3, got)) refused |= 2;
+    if (!platform::LockFile(1)) refused |= 4;
+    if (!platform::LockFileShared(1)) refused |= 8;
+    if (!platform::UnlockFile(1)) return 103;
+    for (const int code : trap.codes) {
+      if (code != 70) return 101;
+    }
+    if ((refused & 1) == 0 && got[0] != 'h') return 102;
+    return refused;
+  };
+  EXPECT_EQ(InChild(otherWorkstation), 2 | 4);
+  ASSERT_TRUE(platform::UnlockFile(1));
+  EXPECT_EQ(InChild(otherWorkstation), 0);
+}
+
+TEST_F(DosFiles, FileExistsLooksWithoutCreating) {
+  using namespace std::string_literals;
+  std::ofstream(dir_ / "MASTER" / "T.INX") << "x";
+  EXPECT_TRUE(platform::FileExists("..\\master\\t.inx"));
+  EXPECT_FALSE(platform::FileExists("..\\MASTER\\NONE.INX"));
+  EXPECT_FALSE(platform::FileExists("..\\MASTER"));
+  EXPECT_FALSE(platform::FileExists("..\\NOWHERE\\T.INX"));
+  EXPECT_FALSE(platform::FileExists("..\\MASTER\\T.INX\0"s));
+  EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "NONE.INX"));
+}
+
+TEST_F(DosFiles, RenameNeverReplacesAFile) {
+  std::ofstream(dir_ / "MASTER" / "T.INX") << "old";
+  std::ofstream(dir_ / "MASTER" / "T.NEW") << "new";
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  EXPECT_FALSE(platform::RenameFile("..\\MASTER\\T.NEW", "..\\MASTER\\T.INX"));
+  EXPECT_FALSE(platform::RenameFile("..\\MASTER\\NONE", "..\\MASTER\\OTHER"));
+  EXPECT_TRUE(platform::RenameFile("..\\master\\t.inx", "..\\MASTER\\T.BAK"));
+  EXPECT_EQ(trap.codes, (std::vector<int>{58, 53}));
+  std::string text;
+  std::ifstream(dir_ / "MASTER" / "T.BAK") >> text;
+  EXPECT_EQ(text, "old");
+  EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "T.INX"));
+  EXPECT_TRUE(fs::exists(dir_ / "MASTER" / "T.NEW"));
+}
+
 }  // namespace

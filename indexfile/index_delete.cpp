@@ -157,7 +157,6 @@ void DeleteKey(Session& s, std::string_view key, std::int32_t& recordNumber, std
   }
   if (operation == OpDelete) ReleaseRecordNumber(s, recordNumber);
   status = StatusOk;
-  s.WriteHeaderAtEnd();
 }
 
 }  // namespace indexfile::detail

@@ -9,9 +9,11 @@
 namespace indexfile {
 
 bool ReadIndexHeader(int channel, IndexHeader& header) {
-  std::uint8_t image[detail::kHeaderBytes];
-  if (!platform::ReadRecord(channel, 1, image)) return false;
-  detail::DecodeHeader(image, header);
+  std::uint8_t image[kIndexHeaderLength];
+  const auto length = std::clamp<std::size_t>(static_cast<std::size_t>(platform::RecordLength(channel)),
+                                              detail::kHeaderBytes, kIndexHeaderLength);
+  if (!platform::ReadRecord(channel, 1, std::span(image, length))) return false;
+  detail::DecodeHeader(std::span(image, length), header);
   return true;
 }
 

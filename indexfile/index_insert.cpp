@@ -104,7 +104,6 @@ void AddKey(Session& s, std::string_view key, std::int32_t& recordNumber, std::i
   if (status != StatusOk) return;
   if (h.keyCount == std::numeric_limits<std::int32_t>::max()) Session::Damaged("the key count has reached its limit");
   ++h.keyCount;
-  s.WriteHeaderAtEnd();
 }
 
 void InsertIntoLeaf(Session& s, std::string_view key, const LeafPlace& place, std::int32_t& recordNumber,

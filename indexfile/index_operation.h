@@ -17,6 +17,25 @@ inline constexpr int kIndexDamaged = 63;
 void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view key, std::int32_t& recordNumber,
                   std::int16_t& status);
 
+// The key change: the old key removed keeping its record number, then the new key added
+// with it, each half a complete operation of its own (`operate` runs one, as RunOperation
+// or IndexOperation does). When the new key is taken the old key is put back.
+template <typename Operate>
+void ChangeKeyWith(Operate operate, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
+                   std::int16_t& status) {
+  std::int16_t operation = OpDeleteKeepRecord;
+  operate(operation, oldKey, recordNumber, status);
+  if (status != StatusOk) return;
+  const std::int32_t kept = recordNumber;
+  operation = OpAddWithRecord;
+  operate(operation, newKey, recordNumber, status);
+  if (status != StatusDuplicate) return;
+  std::int32_t restored = kept;
+  std::int16_t restoreStatus = 0;
+  operation = OpAddWithRecord;
+  operate(operation, oldKey, restored, restoreStatus);
+}
+
 // What the last damaged index looked like, for diagnostics.
 const std::string& LastDamage();
 void NoteDamage(const std::string& what);

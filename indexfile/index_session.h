@@ -1,9 +1,12 @@
 // The working state of one index operation: the header values shared by all its steps,
 // and every node it has read or built. Nodes are read once; writes are collected and made
 // together at the end (Commit), so an operation that finds the index damaged on its way
-// stops before it has written anything.
+// stops before it has written anything. Commit marks the index as in progress before its
+// first write and clears the mark with the header, its last; an index found marked is
+// damaged.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,8 +59,8 @@ class Session {
   Node& Fresh(std::int32_t number, NodeKind kind);
   // A node that goes on the free-node list (its content no longer counts).
   static void Free(Node& node) { node.kind = NodeKind::Free; }
+  // Asks for the node to be written at the end; the header is written after every update.
   void Write(Node& node);
-  void WriteHeaderAtEnd() { headerWritten_ = true; }
 
   // The next never-used index record number, checked against the file.
   std::int32_t TakeNextNodeNumber();
@@ -65,8 +68,8 @@ class Session {
   void CheckNodeNumber(std::int32_t number, const char* what);
   [[noreturn]] static void Damaged(std::string what) { throw IndexDamaged{std::move(what)}; }
 
-  // Makes the collected writes (nodes in the order first written, then the header).
-  // False when one of them was skipped.
+  // Makes the collected writes: the mark, the nodes in the order first asked for, then the
+  // header. Nothing when nothing was asked for. False when one of them was skipped.
   bool Commit();
 
  private:
@@ -79,7 +82,7 @@ class Session {
   std::optional<NodeLayout> layout_;
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> writeOrder_;
-  bool headerWritten_ = false;
+  std::array<std::uint8_t, kIndexHeaderLength> headerImage_{};  // as read
   std::int64_t knownRecords_ = 0;
 };
 

@@ -42,8 +42,12 @@ inline constexpr int kMaxKeyLength = 541;  // a record may not exceed 32767 byte
 
 // The index file's record length for key width K.
 constexpr int IndexRecordLength(int keyLength) { return 60 * keyLength + 250; }
+// The bytes of record 1 that carry meaning: the eight values and the in-progress mark.
+inline constexpr int kIndexHeaderLength = 62;
 
-// The eight values of the index header (record 1).
+// The eight values of the index header (record 1), and the mark an update sets before its
+// first write and clears with its last, in bytes the format leaves unused: an index that
+// carries it was left in the middle of an update and is damaged until repaired.
 struct IndexHeader {
   std::int32_t rootNode = 0;
   std::int32_t freeNodeHead = 0;
@@ -53,14 +57,15 @@ struct IndexHeader {
   std::int32_t keyCount = 0;
   std::int32_t freeRecordListHead = 0;
   std::int32_t nextRecordNumber = 1;
+  bool updateInProgress = false;
 };
 
-// Reads the header of the index open on `channel` (any record length of at least 54
-// bytes will do, so a tool can learn the key width before it opens the file properly).
-// False when the read was skipped.
+// Reads the header of the index open on `channel` (any record length of at least
+// kIndexHeaderLength bytes will do, so a tool can learn the key width before it opens the
+// file properly). False when the read was skipped.
 bool ReadIndexHeader(int channel, IndexHeader& header);
-// Writes the eight values to record 1 of the index open on `channel`; the rest of the
-// record is zero bytes. False when the write was skipped.
+// Writes the eight values and the mark to record 1 of the index open on `channel`; the
+// rest of the record is zero bytes. False when the write was skipped.
 bool WriteIndexHeader(int channel, const IndexHeader& header);
 
 // Creates a new, empty index for the base name (which may include a directory) with key
@@ -89,8 +94,8 @@ void FlashStatus(std::int16_t row, std::int16_t column, float kind);
 // One keyed operation under the locking protocol. An added key is cut to K bytes and
 // blank-filled before anything else; find and delete compare the key trimmed of trailing
 // blanks as passed. Status 10 sets `operation` to 0; an unknown code changes nothing.
-// Failures go to the LibraryErrorHandler; a damaged index is reported as error 63 and left
-// untouched.
+// Failures go to the LibraryErrorHandler; a damaged index (one that carries the
+// in-progress mark included) is reported as error 63 and left untouched.
 void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
                     std::int32_t& recordNumber, std::int16_t& status);
 

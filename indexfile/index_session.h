@@ -4,6 +4,11 @@
 // stops before it has written anything. Commit marks the index as in progress before its
 // first write and clears the mark with the header, its last; an index found marked is
 // damaged.
+//
+// The nodes are written in the order they were first given to Write. The steps give a new
+// node before the node that comes to point at it, and a node that takes entries over
+// before the node that gives them up, so that wherever an update is cut short every key
+// the index held is still on a leaf that the chain reaches, which repair rebuilds from.
 #pragma once
 
 #include <array>

@@ -113,7 +113,7 @@ class MemoryIndex {
 
   IndexHeader Header() {
     IndexHeader h;
-    std::uint8_t image[detail::kHeaderBytes];
+    std::uint8_t image[kIndexHeaderLength];
     store_.Read(1, image);
     detail::DecodeHeader(image, h);
     return h;

@@ -1,5 +1,6 @@
-// One keyed operation: the header read, the lock around every update, and the handling of
-// a damaged index, which is reported and left untouched.
+// One keyed operation: the header read, the lock around it (shared for a lookup, the
+// whole-file lock for every update), and the handling of a damaged index, which is
+// reported and left untouched.
 #include "indexfile/index_operation.h"
 
 #include "indexfile/index_engine.h"
@@ -50,11 +51,16 @@ void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view 
   const std::int16_t code = operation;
   Outcome outcome{operation, recordNumber, status};
   switch (code) {
-    case OpFind:
-      Attempt(store, false, outcome, [&](Session& s, Outcome& r) {
+    case OpFind:  // one shared lock for the whole walk rather than one around each read
+      if (!store.LockShared()) {
+        outcome.status = StatusLockAbandoned;
+        break;
+      }
+      Attempt(store, true, outcome, [&](Session& s, Outcome& r) {
         if (!HasKeys(s)) return Empty(r);
         FindKey(s, key, r.recordNumber, r.status);
       });
+      store.Unlock();
       break;
     case OpAdd:
     case OpAddWithRecord:

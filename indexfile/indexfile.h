@@ -91,7 +91,10 @@ platform::TrapAnswer LibraryErrorHandler(int error);
 // other kind only sounds the alert.
 void FlashStatus(std::int16_t row, std::int16_t column, float kind);
 
-// One keyed operation under the locking protocol. An added key is cut to K bytes and
+// One keyed operation under the locking protocol: an update holds the whole-file lock, a
+// lookup a shared lock of the whole index for its walk (other lookups go on meanwhile; a
+// writer meeting it waits as for any lock, and a writer's lock makes the lookup wait the
+// same way). An added key is cut to K bytes and
 // blank-filled before anything else; find and delete compare the key trimmed of trailing
 // blanks as passed. Status 10 sets `operation` to 0; an unknown code changes nothing.
 // Failures go to the LibraryErrorHandler; a damaged index (one that carries the

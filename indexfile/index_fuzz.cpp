@@ -49,7 +49,7 @@ void Scan(MemoryStore& store, std::uint8_t seed, std::uint8_t shape) {
   const std::vector<std::uint8_t> before = store.Bytes();
   detail::ScanState state{shape % 8, static_cast<std::int16_t>(shape / 8 - 4), {}, 0};
   for (int call = 0; call < 4 && state.branch >= 0; ++call) {
-    detail::RunSession(store, true, [&](detail::Session& s) {
+    detail::RunSession(store, [&](detail::Session& s) {
       detail::ScanKeys(s, KeyFrom(seed, 0), KeyFrom(seed + shape, 0), state);
     });
     if (state.count < 0 || state.count > 60 || state.branch == 0) break;

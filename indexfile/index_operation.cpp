@@ -22,9 +22,9 @@ struct Outcome {
 
 // The operation's results reach the caller only when it completed.
 template <typename Body>
-void Attempt(RecordStore& store, bool locked, Outcome& outcome, Body body) {
+void Attempt(RecordStore& store, Outcome& outcome, Body body) {
   Outcome result = outcome;
-  if (RunSession(store, locked, [&](Session& s) {
+  if (RunSession(store, [&](Session& s) {
         result = outcome;
         body(s, result);
       })) {
@@ -56,7 +56,7 @@ void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view 
         outcome.status = StatusLockAbandoned;
         break;
       }
-      Attempt(store, true, outcome, [&](Session& s, Outcome& r) {
+      Attempt(store, outcome, [&](Session& s, Outcome& r) {
         if (!HasKeys(s)) return Empty(r);
         FindKey(s, key, r.recordNumber, r.status);
       });
@@ -70,7 +70,7 @@ void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view 
         outcome.status = StatusLockAbandoned;
         break;
       }
-      Attempt(store, true, outcome, [&](Session& s, Outcome& r) {
+      Attempt(store, outcome, [&](Session& s, Outcome& r) {
         if (code == OpAdd || code == OpAddWithRecord) {
           return AddKey(s, FitKey(key, s.Layout().keyWidth), r.recordNumber, r.status, code);
         }

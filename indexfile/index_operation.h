@@ -41,14 +41,14 @@ const std::string& LastDamage();
 void NoteDamage(const std::string& what);
 
 // Runs the body on a fresh session (header read, then the body, then the collected writes)
-// until it completes. A damaged index goes to the error trap as 63, and a retry runs the
+// until it completes; the caller holds a lock of the whole index. A damaged index goes to the error trap as 63, and a retry runs the
 // body again from the start. False when the operation was given up; the body must change
 // nothing of its caller's before it has completed.
 template <typename Body>
-bool RunSession(RecordStore& store, bool locked, Body body) {
+bool RunSession(RecordStore& store, Body body) {
   for (;;) {
     try {
-      Session s(store, locked);
+      Session s(store);
       s.ReadHeader();
       body(s);
       return s.Commit();

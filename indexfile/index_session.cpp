@@ -78,7 +78,7 @@ std::int64_t Session::RecordsInFile() {
 }
 
 void Session::CheckNodeNumber(std::int32_t number, const char* what) {
-  if (number < 2 || (locked_ && number >= header.nextNodeNumber)) {
+  if (number < 2 || number >= header.nextNodeNumber) {
     Damaged(std::string(what) + " " + Number(number) + " lies outside the index");
   }
 }

@@ -47,8 +47,8 @@ struct IndexAbandoned {};  // a read or write was skipped by the error trap
 
 class Session {
  public:
-  // `locked`: the operation holds the whole-file lock, so header and nodes agree.
-  Session(RecordStore& store, bool locked) : store_(store), locked_(locked) {}
+  // The operation holds a lock of the whole index, so header and nodes agree.
+  explicit Session(RecordStore& store) : store_(store) {}
 
   // Reads record 1 into the header values and sets up the node layout for its key width.
   void ReadHeader();
@@ -83,7 +83,6 @@ class Session {
   std::int64_t RecordsInFile();
 
   RecordStore& store_;
-  bool locked_;
   std::optional<NodeLayout> layout_;
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> writeOrder_;

@@ -99,7 +99,7 @@ class MemoryIndex {
     std::vector<std::int32_t> found;
     detail::ScanState state{0, 1, {}, 0};
     do {
-      if (!detail::RunSession(store_, true, [&](detail::Session& s) { detail::ScanKeys(s, low, high, state); })) {
+      if (!detail::RunSession(store_, [&](detail::Session& s) { detail::ScanKeys(s, low, high, state); })) {
         return std::nullopt;
       }
       found.insert(found.end(), state.records.begin(), state.records.begin() + state.count);

@@ -1,5 +1,6 @@
 // The public entries that work on the open index file through its channel.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "indexfile/index_layout.h"
@@ -22,6 +23,19 @@ bool WriteIndexHeader(int channel, const IndexHeader& header) {
                                                         detail::kHeaderBytes));
   detail::EncodeHeader(header, image);
   return platform::WriteRecord(channel, 1, image);
+}
+
+std::string HeaderProblem(std::int64_t length, const IndexHeader& header) {
+  if (length == 0) return "the file is empty";
+  if (length < static_cast<std::int64_t>(detail::kHeaderBytes)) {
+    return "the file holds " + std::to_string(length) + " bytes, fewer than the " +
+           std::to_string(detail::kHeaderBytes) + " of the header";
+  }
+  if (header.keyLength < kMinKeyLength || header.keyLength > kMaxKeyLength) {
+    return "the key width " + std::to_string(header.keyLength) + " is outside " + std::to_string(kMinKeyLength) +
+           " to " + std::to_string(kMaxKeyLength);
+  }
+  return {};
 }
 
 void IndexOperation(int channel, std::int16_t& operation, std::string_view key, std::int32_t& recordNumber,

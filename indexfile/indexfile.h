@@ -68,6 +68,10 @@ bool ReadIndexHeader(int channel, IndexHeader& header);
 // rest of the record is zero bytes. False when the write was skipped.
 bool WriteIndexHeader(int channel, const IndexHeader& header);
 
+// Why a file of `length` bytes whose record 1 reads as `header` can be no index at all:
+// shorter than the header, or a key width outside 1 to 541. Empty when it can be one.
+std::string HeaderProblem(std::int64_t length, const IndexHeader& header);
+
 // Creates a new, empty index for the base name (which may include a directory) with key
 // width K and removes the table's data file. Shows the two creation lines on rows 17 and
 // 18 while it works and puts the screen back afterwards. A key width outside 1 to 541 is
@@ -128,5 +132,30 @@ std::vector<std::string> CheckIndex(int channel, std::vector<std::int32_t>* unac
 // A readable listing of the header, the branch chain, the leaves and both free lists
 // (UTF-8, keys between quotes).
 std::string DumpIndex(int channel);
+
+// What RepairIndexFiles did.
+struct RepairReport {
+  enum class Outcome { Repaired, NotAnIndex, BackupExists, GaveUp };
+  Outcome outcome = Outcome::Repaired;
+  std::string problem;             // NotAnIndex: why (see HeaderProblem)
+  std::vector<std::string> notes;  // one per key dropped or conflict resolved (UTF-8)
+  std::int32_t kept = 0;
+  std::int32_t dropped = 0;
+  bool nothingRecovered = false;  // no key kept of an index that held some
+};
+
+// Rebuilds the index of a table from what it still holds: every key on a leaf the chain
+// reaches, then the keys of leaves it no longer reaches, each with its record number. The
+// first finding of a key or of a record number is kept, the chain's before the unreached
+// leaves' and along the chain in key order; the others are dropped with a note. Both free
+// lists are made anew: no free nodes, the released numbers that are not in use, and a next
+// record number above every number in use or released.
+//
+// Works under the whole-file lock of BASE.INX. The new index is written as BASE.INX.new
+// and moved into place when complete; the old file is kept as BASE.INX.bak (refused when
+// that exists) and marked as in progress, so that a workstation that still has it open
+// stops at it instead of updating the backup. Failures of the file steps go to the
+// library's error trap.
+RepairReport RepairIndexFiles(std::string_view baseName);
 
 }  // namespace indexfile

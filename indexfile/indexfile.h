@@ -114,8 +114,8 @@ void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, st
                std::int16_t& status);
 
 // Collects the record numbers of the keys from `low` to `high` (compared trimmed), at most
-// one leaf per call, in key order, under the whole-file lock; the table's data file must be
-// open on the next channel. `recordNumbers[0 .. count-1]` receive the numbers. The caller
+// one leaf per call, in key order, under the whole-file lock; the table's data file is
+// open on the next channel (with no file open there, there is none to test). `recordNumbers[0 .. count-1]` receive the numbers. The caller
 // starts with branch position 0 and entry position 1 and calls again while the count is
 // above 0 and the branch position is not 0. A data file locked elsewhere is shown by a
 // notice on row 25 and gives count 0 with both positions unchanged; a give-up at the

@@ -62,8 +62,10 @@ void ScanKeys(Session& s, std::string_view low, std::string_view high, ScanState
 namespace {
 
 // Whether another workstation holds a lock on the table's data file: its whole-file lock
-// is taken and given back at once. A conflict is shown by a notice, not waited for.
+// is taken and given back at once. A conflict is shown by a notice, not waited for. With
+// no file open on the channel there is no data file anyone could hold.
 bool DataFileFree(int channel) {
+  if (!platform::IsOpen(channel)) return true;
   bool busy = false;
   {
     platform::TrapScope trap([&](int error) {

@@ -121,6 +121,19 @@ TEST_F(ScanOnFiles, ADataFileLockedElsewhereGivesANoticeAndNothing) {
   EXPECT_EQ(Screen(), before);
 }
 
+TEST_F(ScanOnFiles, WithNoFileOnTheNextChannelThereIsNoDataFileToTest) {
+  ASSERT_TRUE(CreateIndexFiles("T", 6));
+  Open(1, "T", 6);
+  for (int i = 1; i <= 5; ++i) ASSERT_EQ(Run(1, OpAdd, KeyOf(i)).status, StatusOk);
+  std::array<std::int32_t, 60> records{};
+  std::int32_t branch = 0;
+  std::int16_t entry = 1, count = -1;
+  ScanKeyRange(1, "", "999999", branch, entry, records, count);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(Tones(3000), 0);
+  EXPECT_FALSE(std::filesystem::exists("T.DAT"));
+}
+
 TEST_F(ScanOnFiles, GivingUpAtTheIndexLockEndsTheScan) {
   ASSERT_TRUE(CreateIndexFiles("T", 6));
   Restart("<Esc>");

@@ -6,9 +6,12 @@
 // that another open file holds locked fails with error 70, without a window between a
 // probe and the access. A channel that holds its own whole-file lock, shared or
 // exclusive, needs no momentary lock (taking one would split its lock). Every channel has
-// its own open file description, so closing one never drops the locks of another.
+// its own open file description, so closing one never drops the locks of another. Under
+// its whole-file lock no other channel writes, so a channel reads its records straight
+// from a mapping of the file, which the page cache keeps in step with every write.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,6 +34,8 @@ struct Channel {
   int recordLength = 0;
   WholeFile lock = WholeFile::Unlocked;
   std::string name;  // file name without directory, for fault injection
+  const std::uint8_t* map = nullptr;  // the file's first `mapped` bytes
+  std::size_t mapped = 0;
 };
 
 std::array<Channel, kMaxChannel + 1>& Channels() {
@@ -87,7 +92,28 @@ Channel* Usable(int channel, std::int32_t recordNumber, int& error) {
   return &Channels()[channel];
 }
 
-int ReadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
+void Unmap(Channel& ch) {
+  if (ch.map != nullptr) ::munmap(const_cast<std::uint8_t*>(ch.map), ch.mapped);
+  ch.map = nullptr;
+  ch.mapped = 0;
+}
+
+// Maps the file as long as it is now; false when it cannot be mapped.
+bool Remap(Channel& ch) {
+  struct stat st {};
+  if (::fstat(ch.fd, &st) != 0) return false;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size == ch.mapped && ch.map != nullptr) return true;
+  Unmap(ch);
+  if (size == 0) return true;
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, ch.fd, 0);
+  if (map == MAP_FAILED) return false;
+  ch.map = static_cast<const std::uint8_t*>(map);
+  ch.mapped = size;
+  return true;
+}
+
+int PreadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
   std::size_t done = 0;
   while (done < image.size()) {
     const ssize_t n = ::pread(fd, image.data() + done, image.size() - done,
@@ -101,7 +127,23 @@ int ReadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
   return 0;
 }
 
-int WriteAt(int fd, std::span<const std::uint8_t> image, off_t offset) {
+// A record under the channel's whole-file lock, from the mapping; a file that grew since
+// it was mapped (by this channel's own writes) is mapped again.
+int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
+  const auto start = static_cast<std::size_t>(offset);
+  if (start + image.size() > ch.mapped && !Remap(ch)) return PreadAt(ch.fd, image, offset);
+  const std::size_t present = start < ch.mapped ? std::min(image.size(), ch.mapped - start) : 0;
+  if (present > 0) std::memcpy(image.data(), ch.map + start, present);
+  std::memset(image.data() + present, 0, image.size() - present);  // beyond the end: zeros
+  return 0;
+}
+
+int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
+  return ch.lock == WholeFile::Unlocked ? PreadAt(ch.fd, image, offset) : MappedReadAt(ch, image, offset);
+}
+
+int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
+  const int fd = ch.fd;
   std::size_t done = 0;
   while (done < image.size()) {
     const ssize_t n = ::pwrite(fd, image.data() + done, image.size() - done,
@@ -174,8 +216,7 @@ bool RecordAccess(int channel, std::int32_t recordNumber, Bytes image, short loc
     if (image.size() > static_cast<std::size_t>(ch->recordLength)) return kIllegalFunctionCall;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
     const off_t offset = static_cast<off_t>(recordNumber - 1) * ch->recordLength;
-    return UnderRegionLock(*ch, lockType, offset, ch->recordLength,
-                           [&] { return access(ch->fd, image, offset); });
+    return UnderRegionLock(*ch, lockType, offset, ch->recordLength, [&] { return access(*ch, image, offset); });
   });
 }
 
@@ -208,6 +249,8 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
     if (const int lockError = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return lockError;
     ch->lock = lock;
+    // The mapping follows the file as it is now, also when another program shortened it.
+    if (lock != WholeFile::Unlocked && !Remap(*ch)) Unmap(*ch);
     return 0;
   });
 }
@@ -220,6 +263,7 @@ bool UnlockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Unloc
 
 void CloseFile(int channel) {
   if (!IsOpen(channel)) return;
+  Unmap(Channels()[channel]);
   ::close(Channels()[channel].fd);
   Channels()[channel] = Channel{};
 }

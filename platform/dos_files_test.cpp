@@ -284,4 +284,35 @@ TEST_F(DosFiles, RenameNeverReplacesAFile) {
   EXPECT_TRUE(fs::exists(dir_ / "MASTER" / "T.NEW"));
 }
 
+// Under a whole-file lock records come from a mapping of the file: it must show every write,
+// the channel's own beyond the old end and another channel's made before the lock.
+TEST_F(DosFiles, ReadsUnderAWholeFileLockSeeEveryWrite) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 4));
+  ASSERT_TRUE(platform::OpenFile(2, "..\\MASTER\\S.INX", 4));
+  const std::array<std::uint8_t, 4> a{'a', 'a', 'a', 'a'}, b{'b', 'b', 'b', 'b'};
+  std::array<std::uint8_t, 4> got{};
+  ASSERT_TRUE(platform::WriteRecord(2, 1, a));
+  for (const bool shared : {false, true}) {
+    ASSERT_TRUE(shared ? platform::LockFileShared(1) : platform::LockFile(1)) << shared;
+    ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+    EXPECT_EQ(got, a) << shared;
+    ASSERT_TRUE(platform::ReadRecord(1, 3, got));
+    EXPECT_EQ(got, (shared ? b : std::array<std::uint8_t, 4>{})) << shared;  // beyond the end at first
+    if (!shared) {
+      ASSERT_TRUE(platform::WriteRecord(1, 3, b));
+      ASSERT_TRUE(platform::ReadRecord(1, 3, got));
+      EXPECT_EQ(got, b);
+      ASSERT_TRUE(platform::WriteRecord(1, 1, b));
+      ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+      EXPECT_EQ(got, b);
+    }
+    ASSERT_TRUE(platform::UnlockFile(1));
+    ASSERT_TRUE(platform::WriteRecord(2, 1, a));
+    ASSERT_TRUE(platform::WriteRecord(2, 5, a));
+  }
+  ASSERT_TRUE(platform::LockFile(1));
+  ASSERT_TRUE(platform::ReadRecord(1, 5, got));
+  EXPECT_EQ(got, a);
+}
+
 }  // namespace

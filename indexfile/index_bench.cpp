@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kKeyWidth = 10;
-enum Phase { kAdd, kFind, kDelete, kFindLocked };
-const char* const kPhaseNames[] = {"add", "find", "delete", "find, lock held"};
+enum Phase { kAdd, kFind, kDelete };
+const char* const kPhaseNames[] = {"add", "find", "delete"};
 
 std::vector<std::string> RandomKeys(int n) {
   std::mt19937 random(20110101);
@@ -82,7 +82,6 @@ class EngineTable {
       if (status != indexfile::StatusOk) std::abort();
     }
   }
-  static void Lock(bool on) { on ? platform::LockFile(kChannel) : platform::UnlockFile(kChannel); }
 
  private:
   static constexpr int kChannel = 1;
@@ -152,13 +151,9 @@ void Engine(benchmark::State& state) {
     state.PauseTiming();
     EngineTable table;
     if (phase != kAdd) table.Run(indexfile::OpAdd, work.keys);
-    if (phase == kFindLocked) EngineTable::Lock(true);
     state.ResumeTiming();
     const std::int16_t code = phase == kAdd ? indexfile::OpAdd : phase == kDelete ? indexfile::OpDelete : indexfile::OpFind;
     table.Run(code, phase == kAdd ? work.keys : work.shuffled);
-    state.PauseTiming();
-    if (phase == kFindLocked) EngineTable::Lock(false);
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -185,7 +180,7 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<Phase> phase
   b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Engine)->Apply([](auto* b) { Sizes(b, {kAdd, kFind, kDelete, kFindLocked}); });
+BENCHMARK(Engine)->Apply([](auto* b) { Sizes(b, {kAdd, kFind, kDelete}); });
 BENCHMARK(Sqlite)->Apply([](auto* b) { Sizes(b, {kAdd, kFind, kDelete}); });
 
 // Collects the rates so that the ratio can be printed at the end.
@@ -205,7 +200,7 @@ class RateReporter : public benchmark::ConsoleReporter {
   void Summary() const {
     std::printf("\n%8s  %-16s %14s %14s %8s\n", "keys", "operation", "engine ops/s", "sqlite ops/s", "ratio");
     for (const auto& [what, rate] : engine_) {
-      const auto other = sqlite_.find({what.first, what.second == kFindLocked ? kFind : what.second});
+      const auto other = sqlite_.find(what);
       const double sqlite = other == sqlite_.end() ? 0 : other->second;
       std::printf("%8d  %-16s %14.0f %14.0f %8.2f\n", what.first, kPhaseNames[what.second], rate, sqlite,
                   sqlite > 0 ? rate / sqlite : 0.0);

@@ -1,7 +1,8 @@
 // Speed of the index engine against SQLite on the same work: random keys of width 10
 // added, then looked up, then deleted, one operation at a time. SQLite runs with the key
 // as primary key, prepared statements, every statement its own transaction, WAL and
-// synchronous=OFF. Not a test: it prints operations per second and the ratio.
+// synchronous=OFF. Not a test: it prints operations per second and the ratio, each the
+// median of five runs, since a run of a few thousand operations is easily disturbed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -177,7 +178,7 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<Phase> phase
   for (const int n : {5000, 100000}) {
     for (const Phase p : phases) b->Args({n, p});
   }
-  b->Iterations(1)->Unit(benchmark::kMillisecond);
+  b->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(Engine)->Apply([](auto* b) { Sizes(b, {kAdd, kFind, kDelete}); });
@@ -189,7 +190,8 @@ class RateReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      const std::string name = run.benchmark_name();  // e.g. Engine/5000/1/iterations:1
+      if (run.aggregate_name != "median") continue;
+      const std::string name = run.benchmark_name();  // e.g. Engine/5000/1/iterations:1_median
       const auto it = run.counters.find("items_per_second");
       if (it == run.counters.end()) continue;
       int n = 0, phase = 0;

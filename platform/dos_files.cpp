@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -34,7 +35,8 @@ struct Channel {
   int recordLength = 0;
   WholeFile lock = WholeFile::Unlocked;
   std::string name;  // file name without directory, for fault injection
-  const std::uint8_t* map = nullptr;  // the file's first `mapped` bytes
+  const std::uint8_t* map = nullptr;  // `capacity` bytes, of which the file holds `mapped`
+  std::size_t capacity = 0;
   std::size_t mapped = 0;
 };
 
@@ -93,22 +95,28 @@ Channel* Usable(int channel, std::int32_t recordNumber, int& error) {
 }
 
 void Unmap(Channel& ch) {
-  if (ch.map != nullptr) ::munmap(const_cast<std::uint8_t*>(ch.map), ch.mapped);
+  if (ch.map != nullptr) ::munmap(const_cast<std::uint8_t*>(ch.map), ch.capacity);
   ch.map = nullptr;
-  ch.mapped = 0;
+  ch.capacity = ch.mapped = 0;
 }
 
-// Maps the file as long as it is now; false when it cannot be mapped.
+// Follows the file's length as it is now. The mapping reaches well beyond the end, so that
+// a growing file is mapped again only now and then; only bytes the file holds are read.
 bool Remap(Channel& ch) {
   struct stat st {};
   if (::fstat(ch.fd, &st) != 0) return false;
   const auto size = static_cast<std::size_t>(st.st_size);
-  if (size == ch.mapped && ch.map != nullptr) return true;
+  if (ch.map != nullptr && size <= ch.capacity) {
+    ch.mapped = size;
+    return true;
+  }
   Unmap(ch);
-  if (size == 0) return true;
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, ch.fd, 0);
+  constexpr std::size_t kLeast = std::size_t{1} << 20;
+  const std::size_t capacity = std::max(kLeast, 2 * size);
+  void* map = ::mmap(nullptr, capacity, PROT_READ, MAP_SHARED, ch.fd, 0);
   if (map == MAP_FAILED) return false;
   ch.map = static_cast<const std::uint8_t*>(map);
+  ch.capacity = capacity;
   ch.mapped = size;
   return true;
 }

@@ -92,7 +92,14 @@ bool RaiseError(int dosError);
 
 // Runs `attempt` (which returns 0 or a DOS error number) until it succeeds or the trap
 // answers skip. Returns true on success.
-bool Guarded(const std::function<int()>& attempt);
+template <typename Attempt>
+bool Guarded(Attempt attempt) {
+  for (;;) {
+    const int error = attempt();
+    if (error == 0) return true;
+    if (!RaiseError(error)) return false;
+  }
+}
 
 // The DOS error number for an errno value (ENOENT on a directory 76, ENOSPC 61, ...).
 int DosErrorFromErrno(int err, bool forDirectory = false);

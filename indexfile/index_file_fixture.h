@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "indexfile/index_layout.h"
 #include "indexfile/indexfile.h"
 #include "platform/platform.h"
 
@@ -42,6 +45,17 @@ class IndexFiles : public ::testing::Test {
 
   static void Open(int channel, const std::string& base, int k) {
     ASSERT_TRUE(platform::OpenFile(channel, base + ".INX", IndexRecordLength(k)));
+  }
+
+  // Rewrites index record r of the index open on `channel` (key width k) through the node
+  // layout, as a damaged index would hold it.
+  static void EditNode(int channel, int k, std::int32_t r, const std::function<void(detail::NodeView&)>& edit) {
+    const detail::NodeLayout layout(k);
+    std::vector<std::uint8_t> image(layout.recordLength);
+    ASSERT_TRUE(platform::ReadRecord(channel, r, image));
+    detail::NodeView view(layout, image);
+    edit(view);
+    ASSERT_TRUE(platform::WriteRecord(channel, r, image));
   }
 
   struct Result {

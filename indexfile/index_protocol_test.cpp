@@ -104,6 +104,40 @@ TEST_F(Protocol, ADiskFullWriteIsShownAndRepeatedOnR) {
   }
 }
 
+TEST_F(Protocol, TheErrorPromptStaysOnRow25AndPutsBackEveryCellItWrote) {
+  const int errors[] = {61, 255, -2147483647 - 1};  // the last would run past column 80
+  const auto fill = [] {
+    for (int row = 1; row <= 25; ++row) {
+      platform::Locate(row, 1);
+      platform::Print(std::string(row == 25 ? 79 : 80, static_cast<char>('a' + row)));
+    }
+  };
+  for (const int error : errors) {
+    SCOPED_TRACE(error);
+    const std::string prompt = codec::Tis(u8"  มีสิ่งผิดปกติ หมายเลข ") + " " + std::to_string(error) + " " +
+                               codec::Tis(u8": กด [R]etry / Esc = หยุดการทำงาน ");
+    const std::size_t shown = std::min<std::size_t>(prompt.size(), 66);
+    Restart("");
+    fill();
+    const std::string before = Screen();
+    const std::string row25 = Row(25, 1, 80);
+    {
+      platform::TrapScope trap(LibraryErrorHandler);
+      EXPECT_THROW(platform::RaiseError(error), platform::ProgramEnd);  // the keys ran out at the prompt
+    }
+    EXPECT_EQ(Row(25, 15, shown), prompt.substr(0, shown));
+    EXPECT_EQ(Screen().substr(0, 24 * 160), before.substr(0, 24 * 160));  // nothing scrolled
+    EXPECT_EQ(Row(25, 1, 14), row25.substr(0, 14));
+    EXPECT_EQ(Row(25, 15 + static_cast<int>(shown), 66 - shown), row25.substr(14 + shown));
+
+    Restart("R");
+    fill();
+    platform::TrapScope trap(LibraryErrorHandler);
+    EXPECT_TRUE(platform::RaiseError(error));
+    EXPECT_EQ(Screen(), before);
+  }
+}
+
 TEST_F(Protocol, ALookupMeetingAnotherWorkstationsLockWaitsThenGivesUp) {
   Prepare("<Esc>", "");
   ASSERT_EQ(Run(1, OpAdd, "FIRST").status, StatusOk);

@@ -113,6 +113,13 @@ void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
 void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
                std::int16_t& status);
 
+// Whether the table's data file, open on `channel`, is free of other workstations' locks:
+// its whole-file lock is taken and given back at once. A lock held elsewhere is not
+// waited for: " ระบบแฟ้มงานถูกใช้อยู่ " shows at row 25, column 5 in the colours for the
+// length of the alert, and the result is false. Other failures go to the
+// LibraryErrorHandler.
+bool DataFileFree(int channel, std::int16_t foreground, std::int16_t background);
+
 // Collects the record numbers of the keys from `low` to `high` (compared trimmed), at most
 // one leaf per call, in key order, under the whole-file lock; the table's data file is
 // open on the next channel (with no file open there, there is none to test). `recordNumbers[0 .. count-1]` receive the numbers. The caller
@@ -122,6 +129,41 @@ void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, st
 // index lock gives count 0 and branch position 0.
 void ScanKeyRange(int channel, std::string_view low, std::string_view high, std::int32_t& branchPosition,
                   std::int16_t& entryPosition, std::array<std::int32_t, 60>& recordNumbers, std::int16_t& count);
+
+// ---------------------------------------------------------------- reading the chain
+// For a caller that walks the index itself, node by node, under the whole-file lock (the
+// record list). Every read checks what it hands out against the file: the key width
+// against the channel's record length (and the header), entry counts against the 60 a
+// node holds, and every node number and link against the records in the file. A read
+// that breaks them is reported as a damaged index (ReportIndexDamage) and, on a retry,
+// made again. Each gives false when the read was skipped.
+
+// A branch node: the leaf numbers of entries 1 .. count at leaves[0 .. count - 1], and
+// its links along the chain (0 = none).
+struct BranchNode {
+  std::int16_t count = 0;
+  std::array<std::int32_t, 60> leaves{};
+  std::int32_t nextLink = 0;
+  std::int32_t prevLink = 0;
+};
+
+// A leaf: the keys of entries 1 .. count (K bytes each) and their data record numbers,
+// each at least 1.
+struct LeafNode {
+  std::int16_t count = 0;
+  std::vector<std::string> keys;
+  std::array<std::int32_t, 60> records{};
+};
+
+// The header of an index of key width K: its KeyLength must be K, its root and key
+// count not below 0.
+bool ReadChainHeader(int channel, int keyLength, IndexHeader& header);
+bool ReadBranchNode(int channel, int keyLength, std::int32_t number, BranchNode& node);
+bool ReadLeafNode(int channel, int keyLength, std::int32_t number, LeafNode& node);
+
+// Hands a damaged index to the trap in force as error 63 (what was found is kept for
+// diagnostics). True when the trap answered retry.
+bool ReportIndexDamage(std::string_view what);
 
 // The integrity check of an index: one line per broken rule of the index format, empty
 // when the index is sound. Record numbers that are neither in use nor free are allowed

@@ -45,11 +45,14 @@ platform::TrapAnswer LockConflict() {
 platform::TrapAnswer OtherFailure(int error) {
   ErrorAlarm();
   bool retry = false;
-  const std::string text = codec::Tis(u8"  มีสิ่งผิดปกติ หมายเลข ") + " " + std::to_string(error) + " " +
-                           codec::Tis(u8": กด [R]etry / Esc = หยุดการทำงาน ");
-  // The prompt is longer than the 51 cells the suite saved for it; all of them are put back.
+  constexpr std::int16_t kColumn = 15;
+  std::string text = codec::Tis(u8"  มีสิ่งผิดปกติ หมายเลข ") + " " + std::to_string(error) + " " +
+                     codec::Tis(u8": กด [R]etry / Esc = หยุดการทำงาน ");
+  // The prompt is longer than the 51 cells the suite saved for it: every cell it covers is
+  // put back, and it stops at the end of the row, where it would wrap and scroll the screen.
+  text.resize(std::min<std::size_t>(text.size(), platform::kCols - kColumn + 1));
   const float length = std::max(50.0f, static_cast<float>(text.size()) - 1);
-  detail::OverRow25(15, length, {{15, text, 8, 12}}, [&] { retry = ChoosesRetry(); });
+  detail::OverRow25(kColumn, length, {{kColumn, text, 8, 12}}, [&] { retry = ChoosesRetry(); });
   return retry ? platform::TrapAnswer::Retry : platform::TrapAnswer::End;
 }
 

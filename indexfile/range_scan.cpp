@@ -3,11 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "codec/codec.h"
 #include "indexfile/index_engine.h"
 #include "indexfile/index_keys.h"
 #include "indexfile/index_operation.h"
-#include "indexfile/notice_line.h"
 
 namespace indexfile {
 namespace detail {
@@ -59,35 +57,13 @@ void ScanKeys(Session& s, std::string_view low, std::string_view high, ScanState
   }
 }
 
-namespace {
-
-// Whether another workstation holds a lock on the table's data file: its whole-file lock
-// is taken and given back at once. A conflict is shown by a notice, not waited for. With
-// no file open on the channel there is no data file anyone could hold.
-bool DataFileFree(int channel) {
-  if (!platform::IsOpen(channel)) return true;
-  bool busy = false;
-  {
-    platform::TrapScope trap([&](int error) {
-      if (error != 70) return LibraryErrorHandler(error);
-      busy = true;
-      return platform::TrapAnswer::Skip;
-    });
-    if (platform::LockFile(channel)) platform::UnlockFile(channel);
-  }
-  if (busy) {
-    OverRow25(5, 50, {{5, codec::Tis(u8" ระบบแฟ้มงานถูกใช้อยู่ "), 9, 2}}, [] { console::ToneSignal(1); });
-  }
-  return !busy;
-}
-
-}  // namespace
 }  // namespace detail
 
 void ScanKeyRange(int channel, std::string_view low, std::string_view high, std::int32_t& branchPosition,
                   std::int16_t& entryPosition, std::array<std::int32_t, 60>& recordNumbers, std::int16_t& count) {
   count = 0;
-  if (!detail::DataFileFree(channel + 1)) return;
+  // With no file open on the next channel there is no data file anyone could hold.
+  if (platform::IsOpen(channel + 1) && !DataFileFree(channel + 1, 9, 2)) return;
   LockRetryCount() = 0;
   platform::TrapScope trap(LibraryErrorHandler);
   detail::ChannelStore store(channel);

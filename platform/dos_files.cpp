@@ -198,6 +198,13 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
   });
 }
 
+bool FileExists(std::string_view dosPath) {
+  if (BadName(dosPath)) return false;
+  const auto resolved = ResolvePath(dosPath);
+  struct stat st {};
+  return resolved && ::stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int FreeChannel() {
   for (int c = 1; c <= kMaxChannel; ++c) {
     if (Channels()[c].fd < 0) return c;
@@ -289,13 +296,6 @@ bool DeleteFile(std::string_view dosPath) {
     if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
     return 0;
   });
-}
-
-bool FileExists(std::string_view dosPath) {
-  if (BadName(dosPath)) return false;
-  const auto resolved = ResolvePath(dosPath);
-  struct stat st {};
-  return resolved && ::stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool RenameFile(std::string_view dosPath, std::string_view newDosPath) {

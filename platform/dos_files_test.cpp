@@ -125,6 +125,25 @@ TEST_F(DosFiles, ANameWithAZeroByteDeletesAndMakesNothing) {
   EXPECT_FALSE(fs::exists(dir_ / "NEW"));
 }
 
+TEST_F(DosFiles, LookingForAFileFindsItWithoutRegardToCaseAndCreatesNothing) {
+  using namespace std::string_literals;
+  std::ofstream(dir_ / "MASTER" / "ListData.THp") << "x";
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  struct Case {
+    std::string dos;
+    bool exists;
+  } cases[] = {
+      {"..\\MASTER\\ListData.THp", true}, {"..\\master\\LISTDATA.thp", true},
+      {"..\\MASTER\\ListData.EHp", false}, {"..\\NOWHERE\\ListData.THp", false},
+      {"..\\MASTER", false},                {"..\\MASTER\\ListData.THp\0"s, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::FileExists(c.dos), c.exists) << c.dos;
+  EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "ListData.EHp"));
+  EXPECT_FALSE(fs::exists(dir_ / "NOWHERE"));
+  EXPECT_TRUE(trap.codes.empty());
+}
+
 TEST_F(DosFiles, InjectedFaultsSkipThenFailThenPass) {
   platform::Settings s = Headless();
   s.faults = "a.dat:61:2:1,LPT1:27:1";
@@ -255,17 +274,6 @@ TEST_F(DosFiles, ASharedLockLetsOthersReadButNotWriteOrLock) {
   EXPECT_EQ(InChild(otherWorkstation), 2 | 4);
   ASSERT_TRUE(platform::UnlockFile(1));
   EXPECT_EQ(InChild(otherWorkstation), 0);
-}
-
-TEST_F(DosFiles, FileExistsLooksWithoutCreating) {
-  using namespace std::string_literals;
-  std::ofstream(dir_ / "MASTER" / "T.INX") << "x";
-  EXPECT_TRUE(platform::FileExists("..\\master\\t.inx"));
-  EXPECT_FALSE(platform::FileExists("..\\MASTER\\NONE.INX"));
-  EXPECT_FALSE(platform::FileExists("..\\MASTER"));
-  EXPECT_FALSE(platform::FileExists("..\\NOWHERE\\T.INX"));
-  EXPECT_FALSE(platform::FileExists("..\\MASTER\\T.INX\0"s));
-  EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "NONE.INX"));
 }
 
 TEST_F(DosFiles, RenameNeverReplacesAFile) {

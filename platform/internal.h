@@ -39,6 +39,10 @@ void ResetKeyboard();
 void ResetSpeaker();
 void ResetPrinter();
 void ResetKit();
+// The kit's window stack and frame settings back to their start.
+void ResetKitWindows();
+// The text memory chosen at the kit's initialisation (the monochrome one in video mode 7).
+std::uint8_t* KitTextMemory();
 
 // A command line split into words: blanks separate, quotes group, no shell involved.
 std::vector<std::string> CommandWords(std::string_view line);

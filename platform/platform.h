@@ -134,6 +134,9 @@ std::optional<std::string> ResolvePath(std::string_view dosPath);
 // given channel (1..kMaxChannel). A missing file is created; a missing directory is 76; a
 // name with a zero byte in it (a record never written, read as a name) is 64.
 bool OpenFile(int channel, std::string_view dosPath, int recordLength);
+// Whether a regular file of that name exists, matched as OpenFile matches it. Creates
+// nothing and hands nothing to the trap; a name with a zero byte in it names no file.
+bool FileExists(std::string_view dosPath);
 // The lowest channel that has no open file.
 int FreeChannel();
 bool IsOpen(int channel);
@@ -163,9 +166,6 @@ void CloseAllFiles();
 // Deletes a file (a missing file is error 53; a name with a zero byte in it, as for
 // OpenFile and MakeDirectory, is 64).
 bool DeleteFile(std::string_view dosPath);
-// Whether a regular file of that name exists, matched as OpenFile matches it. Creates
-// nothing and hands nothing to the trap; a name with a zero byte in it names no file.
-bool FileExists(std::string_view dosPath);
 // Gives a file a new name (DOS NAME ... AS ...), never over an existing file: a missing
 // file is 53, an existing new name 58.
 bool RenameFile(std::string_view dosPath, std::string_view newDosPath);
@@ -284,13 +284,15 @@ int DriverSetting(int number, int value);
 // The kit's text-window operations, straight on the text memory chosen at KitInit (the
 // monochrome adapter's in BIOS video mode 7). Frame styles: 0 blank cells, 1 single lines,
 // 2 double lines, 3 double horizontal with single vertical lines (code page 437 box
-// codes), 4 and 5 the Thai font's box codes 87h-9Fh.
+// codes), 4 and 5 the Thai font's box codes 87h-9Fh (4 its single pieces 87h-8Ch, 5 its
+// double pieces 92h-97h).
 //
 // OpenWindow takes 1-based rows and columns; KeepBlock, DrawFrame, BlankBlock and
 // PaintRow take 0-based ones (row - 1, column - 1), as the kit's callers pass them.
 inline constexpr int kWindowStackDepth = 16;
 
-// Style and attribute of the frame the next OpenWindow draws.
+// Style and attribute of the frame the next OpenWindow draws (at the start style 1 in 07h;
+// a style outside 0-5 is ignored).
 void SetFrameStyle(int style);
 void SetFrameColour(std::uint8_t attribute);
 // Keeps the covered cells and the cursor on the window stack, draws the frame, blanks the
@@ -304,7 +306,7 @@ void CloseWindow(int& row, int& column);
 // Keeps a rectangle for a later CloseWindow without drawing; false when refused as above.
 bool KeepBlock(int top, int left, int bottom, int right);
 // Draws a frame of the style round the rectangle's edge cells; cells off the screen are
-// left out.
+// left out, and a style outside 0-5 or an empty rectangle draws nothing.
 void DrawFrame(int top, int left, int bottom, int right, int style, std::uint8_t attribute);
 // Fills the rectangle with blanks in 07h (clipped to the screen).
 void BlankBlock(int top, int left, int bottom, int right);

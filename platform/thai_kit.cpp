@@ -9,6 +9,7 @@ namespace {
 
 struct Kit {
   int initialisedWith = 0;
+  bool monochrome = false;  // the text memory the window operations draw into
   std::array<int, 32> settings{};
 };
 
@@ -19,7 +20,10 @@ Kit& TheKit() {
 
 }  // namespace
 
-void KitInit(int argument) { TheKit().initialisedWith = argument; }
+void KitInit(int argument) {
+  TheKit().initialisedWith = argument;
+  TheKit().monochrome = BiosVideoMode() == 7;
+}
 
 bool DriverPresent() { return true; }
 
@@ -32,7 +36,15 @@ int DriverSetting(int number, int value) {
 }
 
 namespace detail {
-void ResetKit() { TheKit() = Kit{}; }
+
+void ResetKit() {
+  TheKit() = Kit{};
+  TheKit().monochrome = BiosVideoMode() == 7;
+  ResetKitWindows();
+}
+
+std::uint8_t* KitTextMemory() { return TextMemory(TheKit().monochrome); }
+
 }  // namespace detail
 
 }  // namespace platform

@@ -1,0 +1,35 @@
+// Output of the editor that stays on the screen whatever the field table says.
+#include <algorithm>
+#include <cmath>
+
+#include "editor/internal.h"
+#include "platform/platform.h"
+
+namespace editor::detail {
+
+void WriteClipped(long long row, long long column, std::string_view text) {
+  if (row < 1 || row > platform::kRows || column > platform::kCols) return;
+  const long long skipped = std::max(1 - column, 0LL);
+  if (skipped >= static_cast<long long>(text.size())) return;
+  const long long first = column + skipped;
+  const auto room = static_cast<std::size_t>(platform::kCols - first + 1);
+  platform::Locate(static_cast<int>(row), static_cast<int>(first));
+  platform::Print(text.substr(static_cast<std::size_t>(skipped), room));
+}
+
+void PlaceCursor(long long row, double column) {
+  const double held = std::clamp(std::isnan(column) ? 1.0 : column, 1.0,
+                                 static_cast<double>(platform::kCols));
+  platform::Locate(OnScreenRow(row), static_cast<int>(std::lround(held)));
+}
+
+std::int16_t OnScreenRow(long long row) {
+  return static_cast<std::int16_t>(std::clamp(row, 1LL, static_cast<long long>(platform::kRows)));
+}
+
+std::int16_t OnScreenColumn(long long column) {
+  return static_cast<std::int16_t>(
+      std::clamp(column, 1LL, static_cast<long long>(platform::kCols)));
+}
+
+}  // namespace editor::detail

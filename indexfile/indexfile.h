@@ -156,7 +156,8 @@ struct LeafNode {
 };
 
 // The header of an index of key width K: its KeyLength must be K, its root and key
-// count not below 0.
+// count not below 0, and no update may have been left in the middle (the in-progress
+// mark).
 bool ReadChainHeader(int channel, int keyLength, IndexHeader& header);
 bool ReadBranchNode(int channel, int keyLength, std::int32_t number, BranchNode& node);
 bool ReadLeafNode(int channel, int keyLength, std::int32_t number, LeafNode& node);

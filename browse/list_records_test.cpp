@@ -206,6 +206,14 @@ TEST_F(ListRecordsTest, ADamagedIndexGoesToTheErrorPromptAndTheListNeverRunsOffO
        },
        "", 8},
       {"a key length that does not match the file", 7, [](int, std::int32_t, std::int32_t) {}, "", 9},
+      {"an index an update was cut short in", 7,
+       [](int, std::int32_t, std::int32_t) {
+         indexfile::IndexHeader marked;
+         ASSERT_TRUE(indexfile::ReadIndexHeader(kIndex, marked));
+         marked.updateInProgress = true;
+         ASSERT_TRUE(indexfile::WriteIndexHeader(kIndex, marked));
+       },
+       "", 8},
   };
   const std::string prompt = codec::Tis(u8"  มีสิ่งผิดปกติ หมายเลข  63 : กด [R]etry / Esc = หยุดการทำงาน ");
   for (const auto& c : cases) {

@@ -79,6 +79,7 @@ bool ReadChainHeader(int channel, int keyLength, IndexHeader& header) {
     IndexHeader read;
     if (!ReadIndexHeader(channel, read)) return std::nullopt;
     if (read.keyLength != keyLength) return "the header gives the key width " + N(read.keyLength) + ", not " + N(keyLength);
+    if (read.updateInProgress) return std::string("an update was interrupted");
     if (read.rootNode < 0 || read.keyCount < 0) return std::string("the header holds a negative root or key count");
     header = read;
     return std::string();

@@ -136,6 +136,27 @@ TEST_F(ChainReading, AKeyWidthThatDoesNotMatchTheFileIsDamage) {
   EXPECT_EQ(codes, (std::vector<int>{63, 63}));
 }
 
+// An index an update was cut short in is refused as the engine's operations refuse it, and
+// read again on a retry (once repaired).
+TEST_F(ChainReading, AnInterruptedUpdateIsDamage) {
+  IndexHeader marked = header;
+  marked.updateInProgress = true;
+  ASSERT_TRUE(WriteIndexHeader(1, marked));
+  platform::TrapScope trap([&](int code) -> platform::TrapAnswer {
+    codes.push_back(code);
+    EXPECT_EQ(detail::LastDamage(), "an update was interrupted");
+    if (codes.size() < 2) return platform::TrapAnswer::Skip;
+    EXPECT_TRUE(WriteIndexHeader(1, header));  // as repair leaves it
+    return platform::TrapAnswer::Retry;
+  });
+  IndexHeader h;
+  EXPECT_FALSE(ReadChainHeader(1, kK, h));
+  EXPECT_TRUE(ReadChainHeader(1, kK, h));
+  EXPECT_EQ(codes, (std::vector<int>{63, 63}));
+  EXPECT_FALSE(h.updateInProgress);
+  EXPECT_EQ(h.keyCount, 150);
+}
+
 TEST_F(ChainReading, ARetryReadsTheNodeAgain) {
   EditNode(1, kK, header.rootNode, [](detail::NodeView& v) { v.SetNextLink(9999); });
   const BranchNode sound = root;

@@ -1,7 +1,8 @@
 // Speed of the index engine against SQLite on the same work: random keys of width 10
 // added, then looked up, then deleted, one operation at a time. SQLite runs with the key
 // as primary key, prepared statements, every statement its own transaction, WAL and
-// synchronous=OFF. Not a test: it prints operations per second and the ratio.
+// synchronous=OFF. Not a test: it prints operations per second and the ratio, each the
+// median of five runs, since a run of a few thousand operations is easily disturbed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kKeyWidth = 10;
-enum Phase { kAdd, kFind, kDelete, kFindLocked };
-const char* const kPhaseNames[] = {"add", "find", "delete", "find, lock held"};
+enum Phase { kAdd, kFind, kDelete };
+const char* const kPhaseNames[] = {"add", "find", "delete"};
 
 std::vector<std::string> RandomKeys(int n) {
   std::mt19937 random(20110101);
@@ -82,7 +83,6 @@ class EngineTable {
       if (status != indexfile::StatusOk) std::abort();
     }
   }
-  static void Lock(bool on) { on ? platform::LockFile(kChannel) : platform::UnlockFile(kChannel); }
 
  private:
   static constexpr int kChannel = 1;
@@ -152,13 +152,9 @@ void Engine(benchmark::State& state) {
     state.PauseTiming();
     EngineTable table;
     if (phase != kAdd) table.Run(indexfile::OpAdd, work.keys);
-    if (phase == kFindLocked) EngineTable::Lock(true);
     state.ResumeTiming();
     const std::int16_t code = phase == kAdd ? indexfile::OpAdd : phase == kDelete ? indexfile::OpDelete : indexfile::OpFind;
     table.Run(code, phase == kAdd ? work.keys : work.shuffled);
-    state.PauseTiming();
-    if (phase == kFindLocked) EngineTable::Lock(false);
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -182,10 +178,10 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<Phase> phase
   for (const int n : {5000, 100000}) {
     for (const Phase p : phases) b->Args({n, p});
   }
-  b->Iterations(1)->Unit(benchmark::kMillisecond);
+  b->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Engine)->Apply([](auto* b) { Sizes(b, {kAdd, kFind, kDelete, kFindLocked}); });
+BENCHMARK(Engine)->Apply([](auto* b) { Sizes(b, {kAdd, kFind, kDelete}); });
 BENCHMARK(Sqlite)->Apply([](auto* b) { Sizes(b, {kAdd, kFind, kDelete}); });
 
 // Collects the rates so that the ratio can be printed at the end.
@@ -194,7 +190,8 @@ class RateReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      const std::string name = run.benchmark_name();  // e.g. Engine/5000/1/iterations:1
+      if (run.aggregate_name != "median") continue;
+      const std::string name = run.benchmark_name();  // e.g. Engine/5000/1/iterations:1_median
       const auto it = run.counters.find("items_per_second");
       if (it == run.counters.end()) continue;
       int n = 0, phase = 0;
@@ -205,7 +202,7 @@ class RateReporter : public benchmark::ConsoleReporter {
   void Summary() const {
     std::printf("\n%8s  %-16s %14s %14s %8s\n", "keys", "operation", "engine ops/s", "sqlite ops/s", "ratio");
     for (const auto& [what, rate] : engine_) {
-      const auto other = sqlite_.find({what.first, what.second == kFindLocked ? kFind : what.second});
+      const auto other = sqlite_.find(what);
       const double sqlite = other == sqlite_.end() ? 0 : other->second;
       std::printf("%8d  %-16s %14.0f %14.0f %8.2f\n", what.first, kPhaseNames[what.second], rate, sqlite,
                   sqlite > 0 ? rate / sqlite : 0.0);

@@ -30,6 +30,7 @@ class Checker {
   explicit Checker(IndexImage& image) : image_(image), h_(image.header) {}
 
   std::vector<std::string> Run(std::vector<std::int32_t>* unaccounted) {
+    if (h_.updateInProgress) Note("mark", "an update was interrupted");
     if (!image_.layout) {
       Note("header", "the key width " + N(h_.keyLength) + " does not fit the record length " + N(image_.recordLength));
       return Lines();

@@ -13,11 +13,11 @@ namespace {
 constexpr int kLowerBound = 20;
 constexpr int kMergeLimit = 50;
 
+// Puts the node on the free-node list; the caller writes it.
 void FreeNode(Session& s, Node& node) {
   Session::Free(node);
   node.view.SetNextLink(s.header.freeNodeHead);
   s.header.freeNodeHead = node.number;
-  s.Write(node);
 }
 
 // After a branch node left the chain, the node now following its predecessor points back.
@@ -30,7 +30,9 @@ void RelinkFollower(Session& s, Node& predecessor) {
 }
 
 // b holds the leaf as entry `at` (n entries); x is the branch node that followed b when
-// the deletion began. Every node touched is written once with its final content.
+// the deletion began. Every node touched is written once with its final content, in the
+// order leaf, b, x, neighbour: entries are on their new node before they leave their old
+// one, and a node goes free only after the nodes that pointed to it.
 void RebalanceLeaf(Session& s, Node& b, int at, int& n, std::int32_t& xLink, Node& leaf) {
   NodeView& bv = b.view;
   EntryList t(s.Layout());
@@ -39,6 +41,7 @@ void RebalanceLeaf(Session& s, Node& b, int at, int& n, std::int32_t& xLink, Nod
   Node* x = nullptr;
   int q = 0;
   bool xLeft = false;
+  bool xChanged = false;
   if (at == n || (n <= kLowerBound && xLink > 0)) {
     if (xLink <= 0) return;  // the last leaf of the index may stay small
     x = &s.Follow(xLink, NodeKind::Branch);
@@ -72,7 +75,7 @@ void RebalanceLeaf(Session& s, Node& b, int at, int& n, std::int32_t& xLink, Nod
     } else {
       --q;
       x->view.SetEntries(t.Slice(n + 1, q));
-      s.Write(*x);
+      xChanged = true;
       if (q == 0) {
         bNext = x->view.NextLink();
         xLeft = true;
@@ -81,11 +84,9 @@ void RebalanceLeaf(Session& s, Node& b, int at, int& n, std::int32_t& xLink, Nod
     leafCount = total;
   } else {
     neighbour.view.SetEntries(e.Slice(kMergeLimit + 1, total - kMergeLimit));
-    s.Write(neighbour);
   }
   t.SetKey(at, e.Key(leafCount));
   leaf.view.SetEntries(e.Slice(1, leafCount));
-  s.Write(leaf);
 
   if (n < kLowerBound && x != nullptr) {
     const int sum = n + q;
@@ -96,13 +97,16 @@ void RebalanceLeaf(Session& s, Node& b, int at, int& n, std::int32_t& xLink, Nod
       xLeft = true;
     } else {
       x->view.SetEntries(t.Slice(kMergeLimit + 1, sum - kMergeLimit));
-      s.Write(*x);
       n = kMergeLimit;
     }
+    xChanged = true;
   }
   bv.SetEntries(t.Slice(1, n));
   bv.SetNextLink(bNext);
+  s.Write(leaf);
   s.Write(b);
+  if (xChanged) s.Write(*x);
+  s.Write(neighbour);
   xLink = bNext;
   if (xLeft) RelinkFollower(s, b);
 }
@@ -131,7 +135,6 @@ void DeleteKey(Session& s, std::string_view key, std::int32_t& recordNumber, std
   lv.CloseGap(j, old);
   const int m = old - 1;
   lv.SetCount(m);
-  s.Write(leaf);
 
   if (m == 0 && at == n && xLink <= 0) {  // the last leaf of the index is empty: it goes
     const std::int32_t prev = b.view.PrevLink();
@@ -148,7 +151,9 @@ void DeleteKey(Session& s, std::string_view key, std::int32_t& recordNumber, std
     b.view.SetCount(n - 1);
     s.Write(b);
     FreeNode(s, leaf);
+    s.Write(leaf);
   } else {
+    s.Write(leaf);
     if (m > 0 && j == old) {  // the leaf's highest key changed
       b.view.SetKey(at, lv.Key(m));
       s.Write(b);
@@ -157,7 +162,6 @@ void DeleteKey(Session& s, std::string_view key, std::int32_t& recordNumber, std
   }
   if (operation == OpDelete) ReleaseRecordNumber(s, recordNumber);
   status = StatusOk;
-  s.WriteHeaderAtEnd();
 }
 
 }  // namespace indexfile::detail

@@ -40,6 +40,7 @@ class Dumper {
     for (const auto& [name, value] : numbers) {
       out_ << "  " << name << std::string(20 - std::string_view(name).size(), ' ') << value << "\n";
     }
+    out_ << "  update in progress  " << (h_.updateInProgress ? "yes" : "no") << "\n";
   }
 
   // False, with a note, when the walk must stop at r.

@@ -82,7 +82,7 @@ TEST(IndexLayout, RecordLengthAndLinksForEveryKeyWidth) {
 TEST(IndexAllocation, SeventySixReleasesUseTwoNodesAndComeBackNewestFirst) {
   MemoryIndex index(10);
   {
-    detail::Session s(index.Store(), true);
+    detail::Session s(index.Store());
     s.ReadHeader();
     for (int r = 1; r <= 76; ++r) detail::ReleaseRecordNumber(s, 100 + r);
     ASSERT_TRUE(s.Commit());
@@ -97,7 +97,7 @@ TEST(IndexAllocation, SeventySixReleasesUseTwoNodesAndComeBackNewestFirst) {
   EXPECT_EQ(second.View().Released(1), 176);
   EXPECT_EQ(second.View().PrevLink(), 2);
 
-  detail::Session s(index.Store(), true);
+  detail::Session s(index.Store());
   s.ReadHeader();
   s.header.freeRecordListHead = 3;
   s.header.nextNodeNumber = 4;

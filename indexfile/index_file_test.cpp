@@ -64,7 +64,16 @@ TEST_F(IndexFiles, TheHeaderWrittenIsReadBackWithTheRestOfTheRecordZero) {
   std::vector<std::uint8_t> record(850);
   ASSERT_TRUE(platform::ReadRecord(1, 1, record));
   EXPECT_TRUE(std::all_of(record.begin() + 54, record.end(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_FALSE(back.updateInProgress);
   EXPECT_EQ(fs::file_size("HEAD.INX"), 850u);
+
+  h.updateInProgress = true;
+  ASSERT_TRUE(WriteIndexHeader(1, h));
+  ASSERT_TRUE(ReadIndexHeader(1, back));
+  EXPECT_TRUE(back.updateInProgress);
+  ASSERT_TRUE(platform::ReadRecord(1, 1, record));
+  EXPECT_EQ(std::string(record.begin() + 54, record.begin() + 62), "\xFFUPDATE\xFF");
+  EXPECT_TRUE(std::all_of(record.begin() + 62, record.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(IndexFiles, CreationKeepsTheFullNameForTheFilesButCutsTheTitle) {

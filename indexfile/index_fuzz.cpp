@@ -1,12 +1,14 @@
-// libFuzzer target: the engine's operations, the check and the listing on index files of
-// arbitrary bytes, and on sound indexes with a few bytes changed. Whatever the file holds,
-// nothing may crash, hang or write into a damaged index; a sound index must stay sound.
+// libFuzzer target: the engine's operations, the range scan, the key change, repair, the
+// check and the listing on index files of arbitrary bytes, and on sound indexes with a few
+// bytes changed. Whatever the file holds, nothing may crash, hang or write into a damaged
+// index; a sound index must stay sound, and repair must make any index sound.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "indexfile/index_engine.h"
 #include "indexfile/index_image.h"
+#include "indexfile/index_keys.h"
 #include "indexfile/index_operation.h"
 #include "platform/platform.h"
 
@@ -30,10 +32,11 @@ class Input {
   std::size_t at_ = 0;
 };
 
-bool Sound(MemoryStore& store) {
+// `reserved` receives the record numbers handed out that no key holds and no list frees.
+bool Sound(MemoryStore& store, std::vector<std::int32_t>* reserved = nullptr) {
   detail::IndexImage image;
   detail::LoadIndexImage(store, image);
-  return detail::CheckImage(image, nullptr).empty();
+  return detail::CheckImage(image, reserved).empty();
 }
 
 std::string KeyFrom(int seed, std::uint8_t shape) {
@@ -44,32 +47,99 @@ std::string KeyFrom(int seed, std::uint8_t shape) {
   return key;
 }
 
-// One call of the range scan from any position: it reads only.
+// The record numbers of the keys from low to high of a sound index, read off the chain.
+std::vector<std::int32_t> InRange(MemoryStore& store, std::string_view low, std::string_view high) {
+  detail::IndexImage image;
+  detail::LoadIndexImage(store, image);
+  std::vector<std::int32_t> numbers;
+  for (std::int32_t b = image.header.rootNode; b > 0; b = image.Node(b).NextLink()) {
+    const detail::NodeView branch = image.Node(b);
+    for (int i = 1; i <= branch.Count(); ++i) {
+      const detail::NodeView leaf = image.Node(branch.Pointer(i));
+      for (int j = 1; j <= leaf.Count(); ++j) {
+        if (detail::CompareKeys(low, leaf.Key(j)) <= 0 && detail::CompareKeys(leaf.Key(j), high) <= 0) {
+          numbers.push_back(leaf.Pointer(j));
+        }
+      }
+    }
+  }
+  return numbers;
+}
+
+// The range scan from a position, called as a caller calls it: it reads only, it ends
+// (a scan can go on no longer than one call per leaf the file could hold), and on a sound
+// index from the start it gives the keys of the range in order.
 void Scan(MemoryStore& store, std::uint8_t seed, std::uint8_t shape) {
   const std::vector<std::uint8_t> before = store.Bytes();
-  detail::ScanState state{shape % 8, static_cast<std::int16_t>(shape / 8 - 4), {}, 0};
-  for (int call = 0; call < 4 && state.branch >= 0; ++call) {
-    detail::RunSession(store, true, [&](detail::Session& s) {
-      detail::ScanKeys(s, KeyFrom(seed, 0), KeyFrom(seed + shape, 0), state);
-    });
-    if (state.count < 0 || state.count > 60 || state.branch == 0) break;
+  const bool fromStart = shape & 1;
+  detail::ScanState state{fromStart ? 0 : shape % 8, static_cast<std::int16_t>(fromStart ? 1 : shape / 8 - 4), {}, 0};
+  const std::string low = KeyFrom(seed, 0), high = KeyFrom(seed + shape, 0);
+  std::vector<std::int32_t> found;
+  const std::int64_t mostCalls = store.Length() / store.RecordLength() * 60 + 2;
+  bool complete = true;
+  for (std::int64_t call = 0;; ++call) {
+    if (call > mostCalls) std::abort();
+    if (!detail::RunSession(store, [&](detail::Session& s) { detail::ScanKeys(s, low, high, state); })) {
+      complete = false;
+      break;
+    }
+    if (state.count < 0 || state.count > 60) std::abort();
+    found.insert(found.end(), state.records.begin(), state.records.begin() + state.count);
+    if (state.count == 0 || state.branch == 0) break;
   }
   if (store.Bytes() != before) std::abort();
+  if (fromStart && Sound(store) && (!complete || found != InRange(store, low, high))) std::abort();
+}
+
+// A key change; a sound index stays sound and keeps every record number under a key.
+void Change(MemoryStore& store, std::uint8_t seed, std::uint8_t shape) {
+  const bool soundBefore = Sound(store);
+  std::int32_t recordNumber = 0;
+  std::int16_t status = 0;
+  detail::ChangeKeyWith(
+      [&](std::int16_t& operation, std::string_view key, std::int32_t& number, std::int16_t& result) {
+        detail::RunOperation(store, operation, key, number, result);
+      },
+      KeyFrom(seed, shape), KeyFrom(seed + shape, 0), recordNumber, status);
+  if (soundBefore && (status == StatusLockAbandoned || !Sound(store))) std::abort();
+}
+
+// Repair makes a sound index of any file with a usable key width, and of a sound one an
+// index of the same keys.
+void Repair(MemoryStore& store) {
+  detail::IndexImage image;
+  detail::LoadIndexImage(store, image);
+  if (!image.layout) return;
+  const bool soundBefore = detail::CheckImage(image, nullptr).empty();
+  const detail::Rebuilt rebuilt = detail::RebuildImage(image);
+  MemoryStore repaired(store.RecordLength(), rebuilt.bytes);
+  if (!Sound(repaired)) std::abort();
+  if (soundBefore && (rebuilt.dropped != 0 || rebuilt.kept != image.header.keyCount)) std::abort();
 }
 
 // One operation; a damaged index must come back untouched, a sound one sound.
 void Operate(MemoryStore& store, std::uint8_t code, std::uint8_t seed, std::uint8_t shape) {
-  if (code % 8 == 7) return Scan(store, seed, shape);
-  const bool soundBefore = Sound(store);
+  switch (code % 10) {
+    case 7: return Scan(store, seed, shape);
+    case 8: return Change(store, seed, shape);
+    case 9: return Repair(store);
+    default: break;
+  }
+  std::vector<std::int32_t> reserved;
+  const bool soundBefore = Sound(store, &reserved);
   const std::vector<std::uint8_t> before = store.Bytes();
-  std::int16_t operation = static_cast<std::int16_t>(code % 7);
+  std::int16_t operation = static_cast<std::int16_t>(code % 10);
   std::int32_t recordNumber = seed;
+  // Code 5 on a sound index takes a number a caller holds, as the key change does: any
+  // other number could be handed out again later, which is the caller's fault.
+  if (soundBefore && operation == OpAddWithRecord) {
+    if (reserved.empty()) return;
+    recordNumber = reserved[seed % reserved.size()];
+  }
   std::int16_t status = 0;
   detail::RunOperation(store, operation, KeyFrom(seed, shape), recordNumber, status);
   if (status == StatusLockAbandoned && store.Bytes() != before) std::abort();
-  if (soundBefore && status == StatusLockAbandoned) std::abort();
-  // A record number passed with code 5 may be any number; the rest must stay sound.
-  if (soundBefore && operation != OpAddWithRecord && !Sound(store)) std::abort();
+  if (soundBefore && (status == StatusLockAbandoned || !Sound(store))) std::abort();
 }
 
 }  // namespace

@@ -32,4 +32,16 @@ bool LoadIndexImage(RecordStore& store, IndexImage& image);
 std::vector<std::string> CheckImage(IndexImage& image, std::vector<std::int32_t>* unaccounted);
 std::string DumpImage(IndexImage& image);
 
+// What repair makes of an image: the bytes of a sound index file holding every key it could
+// keep, and a note for every key it dropped or conflict it resolved.
+struct Rebuilt {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> notes;
+  std::int32_t kept = 0;
+  std::int32_t dropped = 0;
+  bool nothingRecovered = false;  // no key kept of an index that held some
+};
+// The image must have a layout.
+Rebuilt RebuildImage(IndexImage& image);
+
 }  // namespace indexfile::detail

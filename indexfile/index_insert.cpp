@@ -2,6 +2,7 @@
 // split of a full leaf into 30 and 31 entries, and the overflow of a full branch node,
 // which passes its last entry on along the chain instead of splitting.
 #include <limits>
+#include <vector>
 
 #include "indexfile/index_engine.h"
 #include "indexfile/index_keys.h"
@@ -20,62 +21,52 @@ void PutEntry(NodeView& v, int i, const EntryList& e) {
   v.SetPointer(i, e.Pointer(1));
 }
 
-// Inserts the entry at position `at` of a node that has room for it, and writes the node.
-void InsertWithRoom(Session& s, Node& node, int at, const EntryList& e) {
-  NodeView& v = node.view;
+// Inserts the entry at position `at` of a node that has room for it.
+void InsertWithRoom(NodeView& v, int at, const EntryList& e) {
   const int c = v.Count();
   v.OpenGap(at, c);
   PutEntry(v, at, e);
   v.SetCount(c + 1);
-  s.Write(node);
-}
-
-// A new branch node at the end of the chain holding one entry.
-void AppendBranch(Session& s, Node& last, const EntryList& entry) {
-  Node& fresh = s.Fresh(AllocateNode(s), NodeKind::Branch);
-  fresh.view.SetCount(1);
-  PutEntry(fresh.view, 1, entry);
-  fresh.view.SetPrevLink(last.number);
-  s.Write(fresh);
-  last.view.SetNextLink(fresh.number);
-  s.Write(last);
 }
 
 // Inserts the pair at position `at` of branch node b; a full node passes its last entry
-// on to the next branch node as that node's first entry, and so on along the chain.
+// on to the next branch node as that node's first entry, and so on along the chain, and
+// a new branch node ends the chain when the last one was full. The nodes are written from
+// the last one changed back to b: an entry is on its new node before it leaves its old
+// one, and a new last node is there before the link to it.
 void InsertIntoBranch(Session& s, Node& b, int at, const EntryList& pair) {
-  NodeView& v = b.view;
-  if (v.Count() < NodeCapacity) {
-    InsertWithRoom(s, b, at, pair);
-    return;
-  }
-  EntryList overflow(s.Layout());
-  if (at > NodeCapacity) {
-    overflow = pair;
-  } else {
-    overflow.Append(v.Entries(NodeCapacity, 1));
-    v.OpenGap(at, NodeCapacity - 1);
-    PutEntry(v, at, pair);
-  }
-  s.Write(b);
-  Node* last = &b;
-  while (last->view.NextLink() > 0) {
-    Node& next = s.Follow(last->view.NextLink(), NodeKind::Branch);
-    NodeView& nv = next.view;
-    const int count = nv.Count();
-    EntryList carried(s.Layout());
-    if (count == NodeCapacity) carried.Append(nv.Entries(NodeCapacity, 1));
-    nv.OpenGap(1, count);
-    PutEntry(nv, 1, overflow);
-    s.Write(next);
-    if (count < NodeCapacity) {
-      nv.SetCount(count + 1);
-      return;
+  std::vector<Node*> changed{&b};
+  EntryList entry = pair;
+  int position = at;
+  for (Node* node = &b;;) {
+    NodeView& v = node->view;
+    if (v.Count() < NodeCapacity) {
+      InsertWithRoom(v, position, entry);
+      break;
     }
-    overflow = carried;
-    last = &next;
+    EntryList overflow(s.Layout());
+    if (position > NodeCapacity) {
+      overflow = entry;
+    } else {
+      overflow.Append(v.Entries(NodeCapacity, 1));
+      v.OpenGap(position, NodeCapacity - 1);
+      PutEntry(v, position, entry);
+    }
+    if (v.NextLink() <= 0) {
+      Node& fresh = s.Fresh(AllocateNode(s), NodeKind::Branch);
+      fresh.view.SetCount(1);
+      PutEntry(fresh.view, 1, overflow);
+      fresh.view.SetPrevLink(node->number);
+      v.SetNextLink(fresh.number);
+      changed.push_back(&fresh);
+      break;
+    }
+    node = &s.Follow(v.NextLink(), NodeKind::Branch);
+    changed.push_back(node);
+    entry = overflow;
+    position = 1;
   }
-  AppendBranch(s, *last, overflow);
+  for (auto it = changed.rbegin(); it != changed.rend(); ++it) s.Write(**it);
 }
 
 }  // namespace
@@ -104,7 +95,6 @@ void AddKey(Session& s, std::string_view key, std::int32_t& recordNumber, std::i
   if (status != StatusOk) return;
   if (h.keyCount == std::numeric_limits<std::int32_t>::max()) Session::Damaged("the key count has reached its limit");
   ++h.keyCount;
-  s.WriteHeaderAtEnd();
 }
 
 void InsertIntoLeaf(Session& s, std::string_view key, const LeafPlace& place, std::int32_t& recordNumber,
@@ -141,21 +131,23 @@ void InsertIntoLeaf(Session& s, std::string_view key, const LeafPlace& place, st
     return;
   }
   if (n < NodeCapacity) {
-    InsertWithRoom(s, l, i, entry);
+    InsertWithRoom(lv, i, entry);
+    s.Write(l);
     return;
   }
-  // Split: of the 61 entries the old leaf keeps 30 and a new leaf takes 31.
+  // Split: of the 61 entries the old leaf keeps 30 and a new leaf takes 31. The new leaf
+  // is written first and the old one last, after the branch nodes that now lead to both.
   EntryList sequence(s.Layout());
   sequence.Append(lv.Entries(1, n));
   sequence.Insert(i, entry.Slice(1, 1));
   constexpr int kKept = 30;
   lv.SetEntries(sequence.Slice(1, kKept));
-  s.Write(l);
   Node& m = s.Fresh(AllocateNode(s), NodeKind::Leaf);
   m.view.SetEntries(sequence.Slice(kKept + 1, NodeCapacity + 1 - kKept));
   s.Write(m);
   b.view.SetKey(place.entry, sequence.Key(kKept));
   InsertIntoBranch(s, b, place.entry + 1, OneEntry(s.Layout(), sequence.Key(NodeCapacity + 1), m.number));
+  s.Write(l);
 }
 
 }  // namespace indexfile::detail

@@ -30,12 +30,25 @@ void DecodeHeader(codec::ConstBytes image, IndexHeader& header) {
   for (const auto& number : kHeaderNumbers) header.*number.field = codec::GetInt32(image, number.offset);
   header.fileTitle = codec::GetText(image, kFileTitle.offset, kFileTitle.width);
   header.keyLength = codec::GetInt16(image, kKeyLength.offset);
+  header.updateInProgress = image.size() >= kIndexHeaderLength &&
+                            std::equal(kUpdateMark.begin(), kUpdateMark.end(), image.begin() + kMarkOffset);
 }
 
 void EncodeHeader(const IndexHeader& header, codec::Bytes image) {
   for (const auto& number : kHeaderNumbers) codec::PutInt32(image, number.offset, header.*number.field);
   codec::PutText(image, kFileTitle.offset, kFileTitle.width, header.fileTitle);
   codec::PutInt16(image, kKeyLength.offset, header.keyLength);
+  if (image.size() >= kIndexHeaderLength) SetUpdateMark(image, header.updateInProgress);
+}
+
+void SetUpdateMark(codec::Bytes image, bool set) {
+  assert(image.size() >= kIndexHeaderLength);
+  const auto at = image.begin() + kMarkOffset;
+  if (set) {
+    std::copy(kUpdateMark.begin(), kUpdateMark.end(), at);
+  } else {
+    std::fill(at, at + kUpdateMark.size(), std::uint8_t{0});
+  }
 }
 
 std::string_view EntryList::Key(int i) const {

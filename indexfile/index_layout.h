@@ -2,6 +2,7 @@
 // node layout that branch nodes, leaves, free nodes and free-record nodes share.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <span>
@@ -15,12 +16,22 @@ namespace indexfile::detail {
 
 inline constexpr int NodeCapacity = 60;
 inline constexpr int FreeRecordCapacity = 75;
-inline constexpr std::size_t kHeaderBytes = 54;
+inline constexpr std::size_t kHeaderBytes = 54;  // the eight fields
 inline constexpr std::size_t kFileTitleWidth = 28;
+// The in-progress mark follows the eight fields, where every record 1 written without it
+// holds zero bytes. It is a pattern no key or number leaves there by chance (0xFF is no
+// TIS-620 character), so that stale bytes another program left in the record never read
+// as the mark.
+inline constexpr std::size_t kMarkOffset = kHeaderBytes;
+inline constexpr std::array<std::uint8_t, 8> kUpdateMark = {0xFF, 'U', 'P', 'D', 'A', 'T', 'E', 0xFF};
+static_assert(kMarkOffset + kUpdateMark.size() == kIndexHeaderLength);
 
+// Reads the eight fields, and the mark when the image is long enough to hold it.
 void DecodeHeader(codec::ConstBytes image, IndexHeader& header);
-// Writes the eight fields into the first 54 bytes of the image.
+// Writes the eight fields into the first 54 bytes of the image, and the mark (or zero
+// bytes) after them when the image is long enough.
 void EncodeHeader(const IndexHeader& header, codec::Bytes image);
+void SetUpdateMark(codec::Bytes image, bool set);
 
 // Offsets of a node's fields for key width K.
 struct NodeLayout {

@@ -1,5 +1,6 @@
-// One keyed operation: the header read, the lock around every update, and the handling of
-// a damaged index, which is reported and left untouched.
+// One keyed operation: the header read, the lock around it (shared for a lookup, the
+// whole-file lock for every update), and the handling of a damaged index, which is
+// reported and left untouched.
 #include "indexfile/index_operation.h"
 
 #include "indexfile/index_engine.h"
@@ -21,9 +22,9 @@ struct Outcome {
 
 // The operation's results reach the caller only when it completed.
 template <typename Body>
-void Attempt(RecordStore& store, bool locked, Outcome& outcome, Body body) {
+void Attempt(RecordStore& store, Outcome& outcome, Body body) {
   Outcome result = outcome;
-  if (RunSession(store, locked, [&](Session& s) {
+  if (RunSession(store, [&](Session& s) {
         result = outcome;
         body(s, result);
       })) {
@@ -50,11 +51,16 @@ void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view 
   const std::int16_t code = operation;
   Outcome outcome{operation, recordNumber, status};
   switch (code) {
-    case OpFind:
-      Attempt(store, false, outcome, [&](Session& s, Outcome& r) {
+    case OpFind:  // one shared lock for the whole walk rather than one around each read
+      if (!store.LockShared()) {
+        outcome.status = StatusLockAbandoned;
+        break;
+      }
+      Attempt(store, outcome, [&](Session& s, Outcome& r) {
         if (!HasKeys(s)) return Empty(r);
         FindKey(s, key, r.recordNumber, r.status);
       });
+      store.Unlock();
       break;
     case OpAdd:
     case OpAddWithRecord:
@@ -64,7 +70,7 @@ void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view 
         outcome.status = StatusLockAbandoned;
         break;
       }
-      Attempt(store, true, outcome, [&](Session& s, Outcome& r) {
+      Attempt(store, outcome, [&](Session& s, Outcome& r) {
         if (code == OpAdd || code == OpAddWithRecord) {
           return AddKey(s, FitKey(key, s.Layout().keyWidth), r.recordNumber, r.status, code);
         }

@@ -17,19 +17,38 @@ inline constexpr int kIndexDamaged = 63;
 void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view key, std::int32_t& recordNumber,
                   std::int16_t& status);
 
+// The key change: the old key removed keeping its record number, then the new key added
+// with it, each half a complete operation of its own (`operate` runs one, as RunOperation
+// or IndexOperation does). When the new key is taken the old key is put back.
+template <typename Operate>
+void ChangeKeyWith(Operate operate, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
+                   std::int16_t& status) {
+  std::int16_t operation = OpDeleteKeepRecord;
+  operate(operation, oldKey, recordNumber, status);
+  if (status != StatusOk) return;
+  const std::int32_t kept = recordNumber;
+  operation = OpAddWithRecord;
+  operate(operation, newKey, recordNumber, status);
+  if (status != StatusDuplicate) return;
+  std::int32_t restored = kept;
+  std::int16_t restoreStatus = 0;
+  operation = OpAddWithRecord;
+  operate(operation, oldKey, restored, restoreStatus);
+}
+
 // What the last damaged index looked like, for diagnostics.
 const std::string& LastDamage();
 void NoteDamage(const std::string& what);
 
 // Runs the body on a fresh session (header read, then the body, then the collected writes)
-// until it completes. A damaged index goes to the error trap as 63, and a retry runs the
+// until it completes; the caller holds a lock of the whole index. A damaged index goes to the error trap as 63, and a retry runs the
 // body again from the start. False when the operation was given up; the body must change
 // nothing of its caller's before it has completed.
 template <typename Body>
-bool RunSession(RecordStore& store, bool locked, Body body) {
+bool RunSession(RecordStore& store, Body body) {
   for (;;) {
     try {
-      Session s(store, locked);
+      Session s(store);
       s.ReadHeader();
       body(s);
       return s.Commit();

@@ -151,6 +151,36 @@ TEST_F(Protocol, ALookupMeetingAnotherWorkstationsLockWaitsThenGivesUp) {
   EXPECT_EQ(Run(1, OpFind, "FIRST").recordNumber, 1);
 }
 
+// The lookup of a key in an index of one leaf: the shared lock, the header, the root, the
+// leaf and the unlock are its five operations; a failure of any one is retried on R.
+TEST_F(Protocol, ALookupIsOneSharedLockItsReadsAndTheUnlock) {
+  Prepare("", "");
+  ASSERT_EQ(Run(1, OpAdd, "FIRST").status, StatusOk);
+  for (int skip = 1; skip <= 6; ++skip) {
+    Restart("R", "T.INX:57:1:" + std::to_string(skip));
+    Open(1, "T", 8);
+    const auto r = Run(1, OpFind, "FIRST");
+    EXPECT_EQ(r.status, StatusOk) << skip;
+    EXPECT_EQ(r.recordNumber, 1) << skip;
+    EXPECT_EQ(Tones(3000), skip <= 5 ? 2 : 0) << skip;
+  }
+}
+
+TEST_F(Protocol, LookupsShareTheIndexAndAWriterWaitsForThem) {
+  Prepare("<Esc>", "");
+  ASSERT_EQ(Run(1, OpAdd, "FIRST").status, StatusOk);
+  Open(2, "T", 8);
+  ASSERT_TRUE(platform::LockFileShared(2));  // another workstation's lookup
+  EXPECT_EQ(Run(1, OpFind, "FIRST").recordNumber, 1);
+  EXPECT_EQ(Tones(200), 0);
+  const auto r = Run(1, OpAdd, "SECOND", 4);
+  EXPECT_EQ(r.status, StatusLockAbandoned);
+  EXPECT_EQ(Tones(200), 6);
+  ASSERT_TRUE(platform::UnlockFile(2));
+  EXPECT_EQ(Run(1, OpAdd, "SECOND").status, StatusOk);
+  EXPECT_EQ(KeyCount(), 2);
+}
+
 TEST_F(Protocol, ChangeKeyKeepsTheRecordNumberAndNeverLosesTheKey) {
   Prepare("", "");
   ASSERT_EQ(Run(1, OpAdd, "OLD").recordNumber, 1);

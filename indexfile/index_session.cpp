@@ -50,9 +50,9 @@ void ClearMeaninglessBytes(Node& node) {
 }  // namespace
 
 void Session::ReadHeader() {
-  std::uint8_t image[kHeaderBytes];
-  if (!store_.Read(1, image)) throw IndexAbandoned{};
-  DecodeHeader(image, header);
+  if (!store_.Read(1, headerImage_)) throw IndexAbandoned{};
+  DecodeHeader(headerImage_, header);
+  if (header.updateInProgress) Damaged("an update was interrupted");
   const int k = header.keyLength;
   if (k < kMinKeyLength || k > kMaxKeyLength || IndexRecordLength(k) != store_.RecordLength()) {
     Damaged("the key width " + Number(k) + " does not fit the record length " + Number(store_.RecordLength()));
@@ -78,7 +78,7 @@ std::int64_t Session::RecordsInFile() {
 }
 
 void Session::CheckNodeNumber(std::int32_t number, const char* what) {
-  if (number < 2 || (locked_ && number >= header.nextNodeNumber)) {
+  if (number < 2 || number >= header.nextNodeNumber) {
     Damaged(std::string(what) + " " + Number(number) + " lies outside the index");
   }
 }
@@ -142,12 +142,18 @@ std::int32_t Session::TakeNextNodeNumber() {
 }
 
 bool Session::Commit() {
+  if (writeOrder_.empty()) return true;
+  // The header as it was read, with the mark: the values stay those of the index before
+  // this update until its last write.
+  std::array<std::uint8_t, kIndexHeaderLength> marked = headerImage_;
+  SetUpdateMark(marked, true);
+  if (!store_.Write(1, marked)) return false;
   for (Node* node : writeOrder_) {
     ClearMeaninglessBytes(*node);
     if (!store_.Write(node->number, node->image)) return false;
   }
-  if (!headerWritten_) return true;
   std::vector<std::uint8_t> image(layout_->recordLength);
+  header.updateInProgress = false;
   EncodeHeader(header, image);
   return store_.Write(1, image);
 }

@@ -1,9 +1,17 @@
 // The working state of one index operation: the header values shared by all its steps,
 // and every node it has read or built. Nodes are read once; writes are collected and made
 // together at the end (Commit), so an operation that finds the index damaged on its way
-// stops before it has written anything.
+// stops before it has written anything. Commit marks the index as in progress before its
+// first write and clears the mark with the header, its last; an index found marked is
+// damaged.
+//
+// The nodes are written in the order they were first given to Write. The steps give a new
+// node before the node that comes to point at it, and a node that takes entries over
+// before the node that gives them up, so that wherever an update is cut short every key
+// the index held is still on a leaf that the chain reaches, which repair rebuilds from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,8 +47,8 @@ struct IndexAbandoned {};  // a read or write was skipped by the error trap
 
 class Session {
  public:
-  // `locked`: the operation holds the whole-file lock, so header and nodes agree.
-  Session(RecordStore& store, bool locked) : store_(store), locked_(locked) {}
+  // The operation holds a lock of the whole index, so header and nodes agree.
+  explicit Session(RecordStore& store) : store_(store) {}
 
   // Reads record 1 into the header values and sets up the node layout for its key width.
   void ReadHeader();
@@ -56,8 +64,8 @@ class Session {
   Node& Fresh(std::int32_t number, NodeKind kind);
   // A node that goes on the free-node list (its content no longer counts).
   static void Free(Node& node) { node.kind = NodeKind::Free; }
+  // Asks for the node to be written at the end; the header is written after every update.
   void Write(Node& node);
-  void WriteHeaderAtEnd() { headerWritten_ = true; }
 
   // The next never-used index record number, checked against the file.
   std::int32_t TakeNextNodeNumber();
@@ -65,8 +73,8 @@ class Session {
   void CheckNodeNumber(std::int32_t number, const char* what);
   [[noreturn]] static void Damaged(std::string what) { throw IndexDamaged{std::move(what)}; }
 
-  // Makes the collected writes (nodes in the order first written, then the header).
-  // False when one of them was skipped.
+  // Makes the collected writes: the mark, the nodes in the order first asked for, then the
+  // header. Nothing when nothing was asked for. False when one of them was skipped.
   bool Commit();
 
  private:
@@ -75,11 +83,10 @@ class Session {
   std::int64_t RecordsInFile();
 
   RecordStore& store_;
-  bool locked_;
   std::optional<NodeLayout> layout_;
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> writeOrder_;
-  bool headerWritten_ = false;
+  std::array<std::uint8_t, kIndexHeaderLength> headerImage_{};  // as read
   std::int64_t knownRecords_ = 0;
 };
 

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "indexfile/index_engine.h"
 #include "indexfile/index_image.h"
 #include "indexfile/index_keys.h"
 #include "indexfile/index_layout.h"
@@ -81,6 +84,28 @@ class MemoryIndex {
     detail::RunOperation(store_, r.operation, key, r.recordNumber, r.status);
     return r;
   }
+  Result Change(std::string_view from, std::string_view to) {
+    Result r{-1, 0, 0};
+    detail::ChangeKeyWith(
+        [&](std::int16_t& operation, std::string_view key, std::int32_t& number, std::int16_t& status) {
+          detail::RunOperation(store_, operation, key, number, status);
+        },
+        from, to, r.recordNumber, r.status);
+    return r;
+  }
+  // The record numbers of every key from `low` to `high` through the range scan; nullopt
+  // when a call was given up.
+  std::optional<std::vector<std::int32_t>> Scan(std::string_view low, std::string_view high) {
+    std::vector<std::int32_t> found;
+    detail::ScanState state{0, 1, {}, 0};
+    do {
+      if (!detail::RunSession(store_, [&](detail::Session& s) { detail::ScanKeys(s, low, high, state); })) {
+        return std::nullopt;
+      }
+      found.insert(found.end(), state.records.begin(), state.records.begin() + state.count);
+    } while (state.count > 0 && state.branch != 0);
+    return found;
+  }
   Result Add(std::string_view key) { return Run(OpAdd, key); }
   Result Find(std::string_view key) { return Run(OpFind, key); }
   Result Delete(std::string_view key) { return Run(OpDelete, key); }
@@ -88,7 +113,7 @@ class MemoryIndex {
 
   IndexHeader Header() {
     IndexHeader h;
-    std::uint8_t image[detail::kHeaderBytes];
+    std::uint8_t image[kIndexHeaderLength];
     store_.Read(1, image);
     detail::DecodeHeader(image, h);
     return h;
@@ -134,6 +159,36 @@ class MemoryIndex {
   int k_;
   detail::NodeLayout layout_;
   MemoryStore store_;
+};
+
+// A store in front of an index in memory that lets only the first `limit` writes through,
+// as a program ended in the middle of an update would, and notes every write asked for.
+class CutStore final : public detail::RecordStore {
+ public:
+  CutStore(MemoryStore& store, int limit) : store_(store), limit_(limit) {}
+  int RecordLength() const override { return store_.RecordLength(); }
+  bool Read(std::int32_t record, std::span<std::uint8_t> image) override { return store_.Read(record, image); }
+  bool Write(std::int32_t record, std::span<const std::uint8_t> image) override {
+    IndexHeader h;
+    if (record == 1) detail::DecodeHeader(image, h);
+    written.push_back({record, h.updateInProgress});
+    return static_cast<int>(written.size()) <= limit_ && store_.Write(record, image);
+  }
+  std::int64_t Length() override { return store_.Length(); }
+  bool Lock() override { return true; }
+  bool LockShared() override { return true; }
+  bool Unlock() override { return true; }
+
+  struct Written {
+    std::int32_t record;
+    bool marked;  // record 1 with the in-progress mark
+    bool operator==(const Written&) const = default;
+  };
+  std::vector<Written> written;
+
+ private:
+  MemoryStore& store_;
+  int limit_;
 };
 
 }  // namespace indexfile::testing

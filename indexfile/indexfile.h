@@ -42,8 +42,12 @@ inline constexpr int kMaxKeyLength = 541;  // a record may not exceed 32767 byte
 
 // The index file's record length for key width K.
 constexpr int IndexRecordLength(int keyLength) { return 60 * keyLength + 250; }
+// The bytes of record 1 that carry meaning: the eight values and the in-progress mark.
+inline constexpr int kIndexHeaderLength = 62;
 
-// The eight values of the index header (record 1).
+// The eight values of the index header (record 1), and the mark an update sets before its
+// first write and clears with its last, in bytes the format leaves unused: an index that
+// carries it was left in the middle of an update and is damaged until repaired.
 struct IndexHeader {
   std::int32_t rootNode = 0;
   std::int32_t freeNodeHead = 0;
@@ -53,15 +57,20 @@ struct IndexHeader {
   std::int32_t keyCount = 0;
   std::int32_t freeRecordListHead = 0;
   std::int32_t nextRecordNumber = 1;
+  bool updateInProgress = false;
 };
 
-// Reads the header of the index open on `channel` (any record length of at least 54
-// bytes will do, so a tool can learn the key width before it opens the file properly).
-// False when the read was skipped.
+// Reads the header of the index open on `channel` (any record length of at least
+// kIndexHeaderLength bytes will do, so a tool can learn the key width before it opens the
+// file properly). False when the read was skipped.
 bool ReadIndexHeader(int channel, IndexHeader& header);
-// Writes the eight values to record 1 of the index open on `channel`; the rest of the
-// record is zero bytes. False when the write was skipped.
+// Writes the eight values and the mark to record 1 of the index open on `channel`; the
+// rest of the record is zero bytes. False when the write was skipped.
 bool WriteIndexHeader(int channel, const IndexHeader& header);
+
+// Why a file of `length` bytes whose record 1 reads as `header` can be no index at all:
+// shorter than the header, or a key width outside 1 to 541. Empty when it can be one.
+std::string HeaderProblem(std::int64_t length, const IndexHeader& header);
 
 // Creates a new, empty index for the base name (which may include a directory) with key
 // width K and removes the table's data file. Shows the two creation lines on rows 17 and
@@ -86,11 +95,14 @@ platform::TrapAnswer LibraryErrorHandler(int error);
 // other kind only sounds the alert.
 void FlashStatus(std::int16_t row, std::int16_t column, float kind);
 
-// One keyed operation under the locking protocol. An added key is cut to K bytes and
+// One keyed operation under the locking protocol: an update holds the whole-file lock, a
+// lookup a shared lock of the whole index for its walk (other lookups go on meanwhile; a
+// writer meeting it waits as for any lock, and a writer's lock makes the lookup wait the
+// same way). An added key is cut to K bytes and
 // blank-filled before anything else; find and delete compare the key trimmed of trailing
 // blanks as passed. Status 10 sets `operation` to 0; an unknown code changes nothing.
-// Failures go to the LibraryErrorHandler; a damaged index is reported as error 63 and left
-// untouched.
+// Failures go to the LibraryErrorHandler; a damaged index (one that carries the
+// in-progress mark included) is reported as error 63 and left untouched.
 void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
                     std::int32_t& recordNumber, std::int16_t& status);
 
@@ -109,8 +121,8 @@ void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, st
 bool DataFileFree(int channel, std::int16_t foreground, std::int16_t background);
 
 // Collects the record numbers of the keys from `low` to `high` (compared trimmed), at most
-// one leaf per call, in key order, under the whole-file lock; the table's data file must be
-// open on the next channel. `recordNumbers[0 .. count-1]` receive the numbers. The caller
+// one leaf per call, in key order, under the whole-file lock; the table's data file is
+// open on the next channel (with no file open there, there is none to test). `recordNumbers[0 .. count-1]` receive the numbers. The caller
 // starts with branch position 0 and entry position 1 and calls again while the count is
 // above 0 and the branch position is not 0. A data file locked elsewhere is shown by a
 // notice on row 25 and gives count 0 with both positions unchanged; a give-up at the
@@ -144,7 +156,8 @@ struct LeafNode {
 };
 
 // The header of an index of key width K: its KeyLength must be K, its root and key
-// count not below 0.
+// count not below 0, and no update may have been left in the middle (the in-progress
+// mark).
 bool ReadChainHeader(int channel, int keyLength, IndexHeader& header);
 bool ReadBranchNode(int channel, int keyLength, std::int32_t number, BranchNode& node);
 bool ReadLeafNode(int channel, int keyLength, std::int32_t number, LeafNode& node);
@@ -162,5 +175,30 @@ std::vector<std::string> CheckIndex(int channel, std::vector<std::int32_t>* unac
 // A readable listing of the header, the branch chain, the leaves and both free lists
 // (UTF-8, keys between quotes).
 std::string DumpIndex(int channel);
+
+// What RepairIndexFiles did.
+struct RepairReport {
+  enum class Outcome { Repaired, NotAnIndex, BackupExists, GaveUp };
+  Outcome outcome = Outcome::Repaired;
+  std::string problem;             // NotAnIndex: why (see HeaderProblem)
+  std::vector<std::string> notes;  // one per key dropped or conflict resolved (UTF-8)
+  std::int32_t kept = 0;
+  std::int32_t dropped = 0;
+  bool nothingRecovered = false;  // no key kept of an index that held some
+};
+
+// Rebuilds the index of a table from what it still holds: every key on a leaf the chain
+// reaches, then the keys of leaves it no longer reaches, each with its record number. The
+// first finding of a key or of a record number is kept, the chain's before the unreached
+// leaves' and along the chain in key order; the others are dropped with a note. Both free
+// lists are made anew: no free nodes, the released numbers that are not in use, and a next
+// record number above every number in use or released.
+//
+// Works under the whole-file lock of BASE.INX. The new index is written as BASE.INX.new
+// and moved into place when complete; the old file is kept as BASE.INX.bak (refused when
+// that exists) and marked as in progress, so that a workstation that still has it open
+// stops at it instead of updating the backup. Failures of the file steps go to the
+// library's error trap.
+RepairReport RepairIndexFiles(std::string_view baseName);
 
 }  // namespace indexfile

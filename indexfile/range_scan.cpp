@@ -1,5 +1,8 @@
 // Collecting the record numbers of the keys between two bounds, one leaf per call, in key
 // order, under the whole-file lock. The caller keeps the position between calls.
+#include <optional>
+#include <string>
+
 #include "indexfile/index_engine.h"
 #include "indexfile/index_keys.h"
 #include "indexfile/index_operation.h"
@@ -15,9 +18,17 @@ void ScanKeys(Session& s, std::string_view low, std::string_view high, ScanState
   }
   if (state.branch == 0 || state.branch == 1) state.branch = s.header.rootNode;
   if (state.entry < 1) state.entry = 1;
+  // Each call reads the branch node it goes on to after the one it finished, so a chain
+  // that comes back to an earlier node, which would keep a caller scanning for ever, shows
+  // as keys out of order there.
+  std::optional<std::string> passed;  // the last key of the branch node finished in this call
   while (state.branch != 0) {
     const NodeView& b = s.Follow(state.branch, NodeKind::Branch).view;
     const int n = b.Count();
+    if (passed && n > 0 && CompareKeys(b.Key(1), *passed) <= 0) {
+      Session::Damaged("branch node " + std::to_string(state.branch) +
+                       " does not follow the keys of the branch node before it");
+    }
     for (int t = state.entry; t <= n; ++t) {
       const NodeView& leaf = s.Follow(b.Pointer(t), NodeKind::Leaf).view;
       const int m = leaf.Count();
@@ -40,6 +51,7 @@ void ScanKeys(Session& s, std::string_view low, std::string_view high, ScanState
       }
       if (over) return;
     }
+    if (n > 0) passed = std::string(b.Key(n));
     state.branch = b.NextLink() > 0 ? b.NextLink() : 0;
     state.entry = 1;
   }
@@ -50,7 +62,8 @@ void ScanKeys(Session& s, std::string_view low, std::string_view high, ScanState
 void ScanKeyRange(int channel, std::string_view low, std::string_view high, std::int32_t& branchPosition,
                   std::int16_t& entryPosition, std::array<std::int32_t, 60>& recordNumbers, std::int16_t& count) {
   count = 0;
-  if (!DataFileFree(channel + 1, 9, 2)) return;
+  // With no file open on the next channel there is no data file anyone could hold.
+  if (platform::IsOpen(channel + 1) && !DataFileFree(channel + 1, 9, 2)) return;
   LockRetryCount() = 0;
   platform::TrapScope trap(LibraryErrorHandler);
   detail::ChannelStore store(channel);
@@ -59,7 +72,7 @@ void ScanKeyRange(int channel, std::string_view low, std::string_view high, std:
     return;
   }
   detail::ScanState state{branchPosition, entryPosition, {}, 0};
-  const bool done = detail::RunSession(store, true, [&](detail::Session& s) {
+  const bool done = detail::RunSession(store, [&](detail::Session& s) {
     state = {branchPosition, entryPosition, {}, 0};
     detail::ScanKeys(s, low, high, state);
   });

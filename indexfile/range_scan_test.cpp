@@ -21,7 +21,7 @@ std::vector<Call> ScanAll(MemoryIndex& index, const std::string& low, const std:
   std::vector<Call> calls;
   detail::ScanState state{0, 1, {}, 0};
   do {
-    const bool done = detail::RunSession(index.Store(), true, [&](detail::Session& s) {
+    const bool done = detail::RunSession(index.Store(), [&](detail::Session& s) {
       detail::ScanKeys(s, low, high, state);
     });
     EXPECT_TRUE(done);
@@ -68,10 +68,28 @@ TEST(RangeScan, PositionsBelowOneStartAtTheRoot) {
   MemoryIndex index(6, {{30, 30}});
   for (const std::int16_t entry : {std::int16_t{0}, std::int16_t{-4}}) {
     detail::ScanState state{1, entry, {}, 0};
-    ASSERT_TRUE(detail::RunSession(index.Store(), true, [&](detail::Session& s) { detail::ScanKeys(s, "", "999999", state); }));
+    ASSERT_TRUE(detail::RunSession(index.Store(), [&](detail::Session& s) { detail::ScanKeys(s, "", "999999", state); }));
     EXPECT_EQ(state.count, 30);
     EXPECT_EQ(state.records[0], 1);
     EXPECT_EQ(state.entry, 2);
+  }
+}
+
+// A scan goes on from call to call by the positions it returns; a chain that comes back to
+// an earlier node must end it as damage rather than keep it going.
+TEST(RangeScan, AChainThatComesBackIsDamageNotAnEndlessScan) {
+  for (const std::int32_t back : {2, 5}) {  // to the root, to the second branch node
+    MemoryIndex index(6, {{30, 30}, {30, 30}, {30, 30}});  // branch nodes 2, 5 and 8
+    auto last = index.NodeAt(8);
+    last.View().SetNextLink(back);
+    index.Store().Write(8, last.image);
+    std::vector<int> codes;
+    platform::TrapScope trap([&](int code) {
+      codes.push_back(code);
+      return platform::TrapAnswer::Skip;
+    });
+    EXPECT_EQ(index.Scan("", "999999"), std::nullopt) << back;
+    EXPECT_EQ(codes, std::vector<int>{63}) << back;
   }
 }
 
@@ -101,6 +119,19 @@ TEST_F(ScanOnFiles, ADataFileLockedElsewhereGivesANoticeAndNothing) {
   EXPECT_EQ(entry, 1);
   EXPECT_EQ(Tones(200), 1);
   EXPECT_EQ(Screen(), before);
+}
+
+TEST_F(ScanOnFiles, WithNoFileOnTheNextChannelThereIsNoDataFileToTest) {
+  ASSERT_TRUE(CreateIndexFiles("T", 6));
+  Open(1, "T", 6);
+  for (int i = 1; i <= 5; ++i) ASSERT_EQ(Run(1, OpAdd, KeyOf(i)).status, StatusOk);
+  std::array<std::int32_t, 60> records{};
+  std::int32_t branch = 0;
+  std::int16_t entry = 1, count = -1;
+  ScanKeyRange(1, "", "999999", branch, entry, records, count);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(Tones(3000), 0);
+  EXPECT_FALSE(std::filesystem::exists("T.DAT"));
 }
 
 TEST_F(ScanOnFiles, GivingUpAtTheIndexLockEndsTheScan) {

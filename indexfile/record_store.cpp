@@ -19,6 +19,7 @@ bool ChannelStore::Write(std::int32_t record, std::span<const std::uint8_t> imag
 
 std::int64_t ChannelStore::Length() { return platform::FileLength(channel_); }
 bool ChannelStore::Lock() { return platform::LockFile(channel_); }
+bool ChannelStore::LockShared() { return platform::LockFileShared(channel_); }
 bool ChannelStore::Unlock() { return platform::UnlockFile(channel_); }
 
 bool MemoryStore::Read(std::int32_t record, std::span<std::uint8_t> image) {

@@ -17,6 +17,7 @@ class RecordStore {
   virtual bool Write(std::int32_t record, std::span<const std::uint8_t> image) = 0;
   virtual std::int64_t Length() = 0;  // bytes
   virtual bool Lock() = 0;
+  virtual bool LockShared() = 0;  // for a lookup: other lookups may read meanwhile
   virtual bool Unlock() = 0;
 };
 
@@ -28,6 +29,7 @@ class ChannelStore final : public RecordStore {
   bool Write(std::int32_t record, std::span<const std::uint8_t> image) override;
   std::int64_t Length() override;
   bool Lock() override;
+  bool LockShared() override;
   bool Unlock() override;
 
  private:
@@ -45,6 +47,7 @@ class MemoryStore final : public RecordStore {
   bool Write(std::int32_t record, std::span<const std::uint8_t> image) override;
   std::int64_t Length() override { return static_cast<std::int64_t>(bytes_.size()); }
   bool Lock() override { return true; }
+  bool LockShared() override { return true; }
   bool Unlock() override { return true; }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   int reads = 0;

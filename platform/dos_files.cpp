@@ -4,14 +4,19 @@
 // write therefore takes a momentary open-file-description lock on its own region (shared
 // for a read, exclusive for a write), non-blocking, and releases it right after: a region
 // that another open file holds locked fails with error 70, without a window between a
-// probe and the access. A channel that holds its own whole-file lock needs no momentary
-// lock (taking one would split its lock). Every channel has its own open file
-// description, so closing one never drops the locks of another.
+// probe and the access. A channel that holds its own whole-file lock, shared or
+// exclusive, needs no momentary lock (taking one would split its lock). Every channel has
+// its own open file description, so closing one never drops the locks of another. Under
+// its whole-file lock no other channel writes, so a channel reads its records straight
+// from a mapping of the file, which the page cache keeps in step with every write.
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -23,11 +28,16 @@
 namespace platform {
 namespace {
 
+enum class WholeFile { Unlocked, Shared, Exclusive };
+
 struct Channel {
   int fd = -1;
   int recordLength = 0;
-  bool wholeFileLocked = false;
+  WholeFile lock = WholeFile::Unlocked;
   std::string name;  // file name without directory, for fault injection
+  const std::uint8_t* map = nullptr;  // `capacity` bytes, of which the file holds `mapped`
+  std::size_t capacity = 0;
+  std::size_t mapped = 0;
 };
 
 std::array<Channel, kMaxChannel + 1>& Channels() {
@@ -84,7 +94,34 @@ Channel* Usable(int channel, std::int32_t recordNumber, int& error) {
   return &Channels()[channel];
 }
 
-int ReadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
+void Unmap(Channel& ch) {
+  if (ch.map != nullptr) ::munmap(const_cast<std::uint8_t*>(ch.map), ch.capacity);
+  ch.map = nullptr;
+  ch.capacity = ch.mapped = 0;
+}
+
+// Follows the file's length as it is now. The mapping reaches well beyond the end, so that
+// a growing file is mapped again only now and then; only bytes the file holds are read.
+bool Remap(Channel& ch) {
+  struct stat st {};
+  if (::fstat(ch.fd, &st) != 0) return false;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (ch.map != nullptr && size <= ch.capacity) {
+    ch.mapped = size;
+    return true;
+  }
+  Unmap(ch);
+  constexpr std::size_t kLeast = std::size_t{1} << 20;
+  const std::size_t capacity = std::max(kLeast, 2 * size);
+  void* map = ::mmap(nullptr, capacity, PROT_READ, MAP_SHARED, ch.fd, 0);
+  if (map == MAP_FAILED) return false;
+  ch.map = static_cast<const std::uint8_t*>(map);
+  ch.capacity = capacity;
+  ch.mapped = size;
+  return true;
+}
+
+int PreadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
   std::size_t done = 0;
   while (done < image.size()) {
     const ssize_t n = ::pread(fd, image.data() + done, image.size() - done,
@@ -98,7 +135,23 @@ int ReadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
   return 0;
 }
 
-int WriteAt(int fd, std::span<const std::uint8_t> image, off_t offset) {
+// A record under the channel's whole-file lock, from the mapping; a file that grew since
+// it was mapped (by this channel's own writes) is mapped again.
+int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
+  const auto start = static_cast<std::size_t>(offset);
+  if (start + image.size() > ch.mapped && !Remap(ch)) return PreadAt(ch.fd, image, offset);
+  const std::size_t present = start < ch.mapped ? std::min(image.size(), ch.mapped - start) : 0;
+  if (present > 0) std::memcpy(image.data(), ch.map + start, present);
+  std::memset(image.data() + present, 0, image.size() - present);  // beyond the end: zeros
+  return 0;
+}
+
+int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
+  return ch.lock == WholeFile::Unlocked ? PreadAt(ch.fd, image, offset) : MappedReadAt(ch, image, offset);
+}
+
+int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
+  const int fd = ch.fd;
   std::size_t done = 0;
   while (done < image.size()) {
     const ssize_t n = ::pwrite(fd, image.data() + done, image.size() - done,
@@ -113,7 +166,8 @@ int WriteAt(int fd, std::span<const std::uint8_t> image, off_t offset) {
 // Runs a record access under the momentary region lock the sharing rule asks for.
 template <typename Access>
 int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
-  if (ch.wholeFileLocked) return access();
+  if (ch.lock == WholeFile::Shared && type == F_WRLCK) return kIllegalFunctionCall;
+  if (ch.lock != WholeFile::Unlocked) return access();
   if (const int error = SetLock(ch.fd, type, offset, length)) return error;
   const int error = access();
   SetLock(ch.fd, F_UNLCK, offset, length);
@@ -139,7 +193,7 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
       ::close(fd);
       return kPathFileAccess;
     }
-    Channels()[channel] = Channel{fd, recordLength, false, std::string(detail::BaseName(path))};
+    Channels()[channel] = Channel{fd, recordLength, WholeFile::Unlocked, std::string(detail::BaseName(path))};
     return 0;
   });
 }
@@ -177,8 +231,7 @@ bool RecordAccess(int channel, std::int32_t recordNumber, Bytes image, short loc
     if (image.size() > static_cast<std::size_t>(ch->recordLength)) return kIllegalFunctionCall;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
     const off_t offset = static_cast<off_t>(recordNumber - 1) * ch->recordLength;
-    return UnderRegionLock(*ch, lockType, offset, ch->recordLength,
-                           [&] { return access(ch->fd, image, offset); });
+    return UnderRegionLock(*ch, lockType, offset, ch->recordLength, [&] { return access(*ch, image, offset); });
   });
 }
 
@@ -200,26 +253,32 @@ std::int64_t FileLength(int channel) {
 
 namespace {
 
+constexpr short kLockTypes[] = {F_UNLCK, F_RDLCK, F_WRLCK};  // by WholeFile
+
 // Takes or releases this channel's whole-file lock.
-bool SetWholeFileLock(int channel, bool lock) {
+bool SetWholeFileLock(int channel, WholeFile lock) {
   return Guarded([&]() -> int {
     int error = 0;
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
-    if (const int lockError = SetLock(ch->fd, lock ? F_WRLCK : F_UNLCK, 0, 0)) return lockError;
-    ch->wholeFileLocked = lock;
+    if (const int lockError = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return lockError;
+    ch->lock = lock;
+    // The mapping follows the file as it is now, also when another program shortened it.
+    if (lock != WholeFile::Unlocked && !Remap(*ch)) Unmap(*ch);
     return 0;
   });
 }
 
 }  // namespace
 
-bool LockFile(int channel) { return SetWholeFileLock(channel, true); }
-bool UnlockFile(int channel) { return SetWholeFileLock(channel, false); }
+bool LockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Exclusive); }
+bool LockFileShared(int channel) { return SetWholeFileLock(channel, WholeFile::Shared); }
+bool UnlockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Unlocked); }
 
 void CloseFile(int channel) {
   if (!IsOpen(channel)) return;
+  Unmap(Channels()[channel]);
   ::close(Channels()[channel].fd);
   Channels()[channel] = Channel{};
 }
@@ -236,6 +295,18 @@ bool DeleteFile(std::string_view dosPath) {
     if (!resolved) return kPathNotFound;
     if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
     return 0;
+  });
+}
+
+bool RenameFile(std::string_view dosPath, std::string_view newDosPath) {
+  const std::string from(dosPath), to(newDosPath);
+  return Guarded([&]() -> int {
+    if (BadName(from) || BadName(to)) return kBadFileName;
+    const auto source = ResolvePath(from);
+    const auto target = ResolvePath(to);
+    if (!source || !target) return kPathNotFound;
+    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) return 0;
+    return errno == EEXIST ? kFileAlreadyExists : DosErrorFromErrno(errno);
   });
 }
 

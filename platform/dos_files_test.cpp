@@ -239,4 +239,88 @@ TEST_F(DosFiles, ClosingOneChannelKeepsTheLocksOfAnother) {
   EXPECT_EQ(InChild(tryLock), 1);
 }
 
+TEST_F(DosFiles, ASharedLockLetsOthersReadButNotWriteOrLock) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 8));
+  const std::array<std::uint8_t, 8> rec{'h', 'e', 'a', 'd', 'e', 'r', '!', '!'};
+  ASSERT_TRUE(platform::WriteRecord(1, 1, rec));
+  ASSERT_TRUE(platform::LockFileShared(1));
+  std::array<std::uint8_t, 8> buf{};
+  ASSERT_TRUE(platform::ReadRecord(1, 1, buf));
+  {
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    EXPECT_FALSE(platform::WriteRecord(1, 2, rec));  // the holder only reads
+    EXPECT_EQ(trap.codes, std::vector<int>{5});
+  }
+
+  // Each refused operation sets one bit of the exit status.
+  auto otherWorkstation = [] {
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    if (!platform::OpenFile(1, "..\\MASTER\\S.INX", 8)) return 100;
+    std::array<std::uint8_t, 8> got{};
+    int refused = 0;
+    if (!platform::ReadRecord(1, 1, got)) refused |= 1;
+    if (!platform::WriteRecord(1, 3, got)) refused |= 2;
+    if (!platform::LockFile(1)) refused |= 4;
+    if (!platform::LockFileShared(1)) refused |= 8;
+    if (!platform::UnlockFile(1)) return 103;
+    for (const int code : trap.codes) {
+      if (code != 70) return 101;
+    }
+    if ((refused & 1) == 0 && got[0] != 'h') return 102;
+    return refused;
+  };
+  EXPECT_EQ(InChild(otherWorkstation), 2 | 4);
+  ASSERT_TRUE(platform::UnlockFile(1));
+  EXPECT_EQ(InChild(otherWorkstation), 0);
+}
+
+TEST_F(DosFiles, RenameNeverReplacesAFile) {
+  std::ofstream(dir_ / "MASTER" / "T.INX") << "old";
+  std::ofstream(dir_ / "MASTER" / "T.NEW") << "new";
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  EXPECT_FALSE(platform::RenameFile("..\\MASTER\\T.NEW", "..\\MASTER\\T.INX"));
+  EXPECT_FALSE(platform::RenameFile("..\\MASTER\\NONE", "..\\MASTER\\OTHER"));
+  EXPECT_TRUE(platform::RenameFile("..\\master\\t.inx", "..\\MASTER\\T.BAK"));
+  EXPECT_EQ(trap.codes, (std::vector<int>{58, 53}));
+  std::string text;
+  std::ifstream(dir_ / "MASTER" / "T.BAK") >> text;
+  EXPECT_EQ(text, "old");
+  EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "T.INX"));
+  EXPECT_TRUE(fs::exists(dir_ / "MASTER" / "T.NEW"));
+}
+
+// Under a whole-file lock records come from a mapping of the file: it must show every write,
+// the channel's own beyond the old end and another channel's made before the lock.
+TEST_F(DosFiles, ReadsUnderAWholeFileLockSeeEveryWrite) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 4));
+  ASSERT_TRUE(platform::OpenFile(2, "..\\MASTER\\S.INX", 4));
+  const std::array<std::uint8_t, 4> a{'a', 'a', 'a', 'a'}, b{'b', 'b', 'b', 'b'};
+  std::array<std::uint8_t, 4> got{};
+  ASSERT_TRUE(platform::WriteRecord(2, 1, a));
+  for (const bool shared : {false, true}) {
+    ASSERT_TRUE(shared ? platform::LockFileShared(1) : platform::LockFile(1)) << shared;
+    ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+    EXPECT_EQ(got, a) << shared;
+    ASSERT_TRUE(platform::ReadRecord(1, 3, got));
+    EXPECT_EQ(got, (shared ? b : std::array<std::uint8_t, 4>{})) << shared;  // beyond the end at first
+    if (!shared) {
+      ASSERT_TRUE(platform::WriteRecord(1, 3, b));
+      ASSERT_TRUE(platform::ReadRecord(1, 3, got));
+      EXPECT_EQ(got, b);
+      ASSERT_TRUE(platform::WriteRecord(1, 1, b));
+      ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+      EXPECT_EQ(got, b);
+    }
+    ASSERT_TRUE(platform::UnlockFile(1));
+    ASSERT_TRUE(platform::WriteRecord(2, 1, a));
+    ASSERT_TRUE(platform::WriteRecord(2, 5, a));
+  }
+  ASSERT_TRUE(platform::LockFile(1));
+  ASSERT_TRUE(platform::ReadRecord(1, 5, got));
+  EXPECT_EQ(got, a);
+}
+
 }  // namespace

@@ -104,7 +104,14 @@ bool RaiseError(int dosError);
 
 // Runs `attempt` (which returns 0 or a DOS error number) until it succeeds or the trap
 // answers skip. Returns true on success.
-bool Guarded(const std::function<int()>& attempt);
+template <typename Attempt>
+bool Guarded(Attempt attempt) {
+  for (;;) {
+    const int error = attempt();
+    if (error == 0) return true;
+    if (!RaiseError(error)) return false;
+  }
+}
 
 // The DOS error number for an errno value (ENOENT on a directory 76, ENOSPC 61, ...).
 int DosErrorFromErrno(int err, bool forDirectory = false);
@@ -116,6 +123,7 @@ inline constexpr int kOutOfPaper = 27;
 inline constexpr int kBadFileNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIoError = 57;
+inline constexpr int kFileAlreadyExists = 58;
 inline constexpr int kDiskFull = 61;
 inline constexpr int kBadFileName = 64;
 inline constexpr int kBadRecordNumber = 63;
@@ -157,6 +165,11 @@ std::int64_t FileLength(int channel);
 
 // Whole-file lock and unlock, non-blocking: a conflict is error 70.
 bool LockFile(int channel);
+// A shared whole-file lock, for a channel that only reads several records in a row: other
+// channels may read and take shared locks meanwhile, but not write or lock the whole file
+// (error 70 for them). A write on the channel itself is refused with error 5 while it
+// holds it. UnlockFile releases it.
+bool LockFileShared(int channel);
 bool UnlockFile(int channel);
 
 // Closing is not an operation that can fail; closing a channel without a file does nothing.
@@ -165,6 +178,9 @@ void CloseAllFiles();
 // Deletes a file (a missing file is error 53; a name with a zero byte in it, as for
 // OpenFile and MakeDirectory, is 64).
 bool DeleteFile(std::string_view dosPath);
+// Gives a file a new name (DOS NAME ... AS ...), never over an existing file: a missing
+// file is 53, an existing new name 58.
+bool RenameFile(std::string_view dosPath, std::string_view newDosPath);
 // Makes a directory and the missing ones above it (MKDIR); an existing one is fine.
 bool MakeDirectory(std::string_view dosPath);
 

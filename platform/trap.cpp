@@ -43,14 +43,6 @@ bool RaiseError(int dosError) {
   return answer == TrapAnswer::Retry;
 }
 
-bool Guarded(const std::function<int()>& attempt) {
-  for (;;) {
-    const int error = attempt();
-    if (error == 0) return true;
-    if (!RaiseError(error)) return false;
-  }
-}
-
 int DosErrorFromErrno(int err, bool forDirectory) {
   if (err == ENOENT && forDirectory) return kPathNotFound;
   for (const auto& m : kErrnoTable) {

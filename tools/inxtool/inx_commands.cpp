@@ -13,16 +13,17 @@ namespace inxtool {
 namespace {
 
 constexpr int kIndexChannel = 1;
-constexpr int kHeaderProbeLength = 54;
+constexpr const char* kLockedElsewhere = "the index is locked by another workstation and the operator gave up";
 
-// Runs `look` with the index locked, so that another workstation's update is not seen half done.
+// Runs `look` under a shared lock of the index, so that another workstation's update is
+// not seen half done; nullopt when the operator gave up waiting for it.
 template <typename Look>
-auto WhileLocked(int channel, Look look) {
+auto WhileLocked(int channel, Look look) -> std::optional<decltype(look())> {
   platform::TrapScope trap(indexfile::LibraryErrorHandler);
   indexfile::LockRetryCount() = 0;
-  const bool locked = platform::LockFile(channel);
+  if (!platform::LockFileShared(channel)) return std::nullopt;
   auto result = look();
-  if (locked) platform::UnlockFile(channel);
+  platform::UnlockFile(channel);
   return result;
 }
 
@@ -40,35 +41,33 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
   return value;
 }
 
-bool Table::Open(const std::string& base, std::string& error) {
+Table::State Table::Open(const std::string& base) {
   base_ = base;
   const std::string path = base + ".INX";
+  if (!platform::FileExists(path)) {
+    problem_ = "there is no such file";
+    return state_ = State::Missing;
+  }
   // The key width decides the record length, so the header is read first.
-  if (!platform::OpenFile(kIndexChannel, path, kHeaderProbeLength)) {
-    error = path + ": cannot be opened";
-    return false;
-  }
-  const bool empty = platform::FileLength(kIndexChannel) == 0;
+  indexfile::LockRetryCount() = 0;
+  if (!platform::OpenFile(kIndexChannel, path, indexfile::kIndexHeaderLength)) return state_ = State::GaveUp;
+  const std::int64_t length = platform::FileLength(kIndexChannel);
   indexfile::IndexHeader header;
-  const bool read = !empty && indexfile::ReadIndexHeader(kIndexChannel, header);
+  const bool read = length == 0 || indexfile::ReadIndexHeader(kIndexChannel, header);
   platform::CloseFile(kIndexChannel);
-  if (empty) platform::DeleteFile(path);  // opening created it
-  if (!read || header.keyLength < indexfile::kMinKeyLength || header.keyLength > indexfile::kMaxKeyLength) {
-    error = path + ": not an index file";
-    return false;
-  }
+  if (!read) return state_ = State::GaveUp;
+  problem_ = indexfile::HeaderProblem(length, header);
+  if (!problem_.empty()) return state_ = State::NotAnIndex;
   keyLength_ = header.keyLength;
-  if (!platform::OpenFile(kIndexChannel, path, indexfile::IndexRecordLength(keyLength_))) {
-    error = path + ": cannot be opened";
-    return false;
-  }
+  if (!platform::OpenFile(kIndexChannel, path, indexfile::IndexRecordLength(keyLength_))) return state_ = State::GaveUp;
   index_ = kIndexChannel;
-  return true;
+  return state_ = State::Open;
 }
 
-bool Table::OpenData() {
-  if (data_ == 0 && platform::OpenFile(index_ + 1, base_ + ".DAT", 1)) data_ = index_ + 1;
-  return data_ != 0;
+bool Table::Ready() {
+  if (state_ == State::GaveUp && answeredGiveUp_) Open(base_);
+  answeredGiveUp_ = state_ == State::GaveUp;
+  return state_ == State::Open;
 }
 
 std::string Table::Key(std::string_view text) const {
@@ -77,27 +76,31 @@ std::string Table::Key(std::string_view text) const {
   return key;
 }
 
-void Table::Keyed(std::int16_t operation, std::string_view key, std::int32_t recordNumber) const {
-  std::int16_t status = 0;
-  indexfile::IndexOperation(index_, operation, Key(key), recordNumber, status);
+void Table::Keyed(std::int16_t operation, std::string_view key, std::int32_t recordNumber) {
+  std::int16_t status = indexfile::StatusLockAbandoned;
+  if (Ready()) indexfile::IndexOperation(index_, operation, Key(key), recordNumber, status);
   Answer(status, recordNumber);
 }
 
-void Table::Change(std::string_view oldKey, std::string_view newKey) const {
-  std::int16_t status = 0;
+void Table::Change(std::string_view oldKey, std::string_view newKey) {
+  std::int16_t status = indexfile::StatusLockAbandoned;
   std::int32_t recordNumber = 0;
-  indexfile::ChangeKey(index_, Key(oldKey), Key(newKey), recordNumber, status);
+  if (Ready()) indexfile::ChangeKey(index_, Key(oldKey), Key(newKey), recordNumber, status);
   Answer(status, recordNumber);
 }
 
 void Table::Scan(std::string_view low, std::string_view high) {
-  OpenData();
+  // The scan tests the data file for another workstation's lock; a table whose data file
+  // was never made has none to test, and a read-only command makes none.
+  const std::string data = base_ + ".DAT";
+  const bool ready = Ready();
+  if (ready && data_ == 0 && platform::FileExists(data) && platform::OpenFile(index_ + 1, data, 1)) data_ = index_ + 1;
   std::array<std::int32_t, 60> records{};
   std::int32_t branch = 0;
   std::int16_t entry = 1;
   std::int16_t count = 0;
   do {
-    indexfile::ScanKeyRange(index_, Key(low), Key(high), branch, entry, records, count);
+    if (ready) indexfile::ScanKeyRange(index_, Key(low), Key(high), branch, entry, records, count);
     std::printf("%d %d %d", count, branch, entry);
     for (int i = 0; i < count; ++i) std::printf(" %d", records[static_cast<std::size_t>(i)]);
     std::printf("\n");
@@ -106,16 +109,27 @@ void Table::Scan(std::string_view low, std::string_view high) {
   std::fflush(stdout);
 }
 
-bool Table::Check() const {
-  const auto problems = WhileLocked(index_, [&] { return indexfile::CheckIndex(index_); });
-  if (problems.empty()) std::puts("ok");
-  for (const auto& line : problems) std::puts(line.c_str());
+bool Table::Check() {
+  if (state_ == State::NotAnIndex) {
+    std::printf("header: %s\n", problem_.c_str());
+    std::fflush(stdout);
+    return false;
+  }
+  const auto problems = Ready() ? WhileLocked(index_, [&] { return indexfile::CheckIndex(index_); }) : std::nullopt;
+  if (!problems) std::printf("not checked: %s\n", kLockedElsewhere);
+  if (problems && problems->empty()) std::puts("ok");
+  for (const auto& line : problems.value_or(std::vector<std::string>{})) std::puts(line.c_str());
   std::fflush(stdout);
-  return problems.empty();
+  return problems && problems->empty();
 }
 
-void Table::Dump() const {
-  std::fputs(WhileLocked(index_, [&] { return indexfile::DumpIndex(index_); }).c_str(), stdout);
+void Table::Dump() {
+  const auto listing = Ready() ? WhileLocked(index_, [&] { return indexfile::DumpIndex(index_); }) : std::nullopt;
+  if (listing) {
+    std::fputs(listing->c_str(), stdout);
+  } else {
+    std::printf("not listed: %s\n", kLockedElsewhere);
+  }
   std::fflush(stdout);
 }
 

@@ -1,4 +1,4 @@
-// The commands of inxtool on an open table; each writes its answer to standard output.
+// The commands of inxtool on a table; each writes its answer to standard output.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +8,37 @@
 
 namespace inxtool {
 
-// A table opened the way an application of the suite opens it.
+// A table opened the way an application of the suite opens it, after the header told the
+// key width. Nothing is created, changed or deleted to open it.
 class Table {
  public:
-  // False, with a message, when BASE.INX is not an index file.
-  bool Open(const std::string& base, std::string& error);
+  enum class State { Open, Missing, NotAnIndex, GaveUp };
+
+  State Open(const std::string& base);
+  // Why BASE.INX is missing or no index.
+  const std::string& Problem() const { return problem_; }
 
   // Key on the command line: UTF-8 to TIS-620, blank-filled to the key width when shorter.
   std::string Key(std::string_view text) const;
 
-  void Keyed(std::int16_t operation, std::string_view key, std::int32_t recordNumber = 0) const;
-  void Change(std::string_view oldKey, std::string_view newKey) const;
+  // Each command first opens the table again when the operator gave up at the first read
+  // before, and answers a give-up there as the engine answers one.
+  void Keyed(std::int16_t operation, std::string_view key, std::int32_t recordNumber = 0);
+  void Change(std::string_view oldKey, std::string_view newKey);
   // One line per call of the range scan, then END.
   void Scan(std::string_view low, std::string_view high);
-  bool Check() const;  // false when a rule is broken
-  void Dump() const;
+  bool Check();  // false when a rule is broken or the check could not be made
+  void Dump();
 
  private:
-  bool OpenData();
+  // Whether the table is open; after a give-up at the first read the next command opens it
+  // again, the one that met it answers it.
+  bool Ready();
 
   std::string base_;
+  std::string problem_;
+  State state_ = State::Missing;
+  bool answeredGiveUp_ = false;
   int index_ = 0;
   int data_ = 0;
   int keyLength_ = 0;
@@ -36,6 +47,9 @@ class Table {
 // Runs the batch commands read from standard input. The exit status: 0, 1 when a check
 // failed, 2 for a malformed line (with a message on standard error).
 int RunBatch(Table& table);
+
+// `inxtool repair BASE`: the lines of what was dropped, then the summary. The exit status.
+int Repair(const std::string& base);
 
 // A decimal 32-bit number, all of the text.
 std::optional<std::int32_t> ParseNumber(std::string_view text);

@@ -12,7 +12,31 @@ namespace {
 
 constexpr const char* kCommandsText =
     "create BASE K | add BASE KEY [RECNO] | find BASE KEY | delete [--keep] BASE KEY | change BASE OLD NEW | "
-    "scan BASE LOW HIGH | check BASE | dump BASE | batch BASE";
+    "scan BASE LOW HIGH | check BASE | repair BASE | dump BASE | batch BASE";
+
+constexpr const char* kHelpText =
+    "inxtool: the suite's indexed record files (BASE.INX, beside BASE.DAT) from the command line\n"
+    "\n"
+    "  inxtool create BASE K            a new, empty index with key width K (1 to 541)\n"
+    "  inxtool add BASE KEY [RECNO]     add a key (with the record number RECNO): STATUS RECNO\n"
+    "  inxtool find BASE KEY            look a key up: STATUS RECNO\n"
+    "  inxtool delete [--keep] BASE KEY remove a key (--keep: its record number is not reused)\n"
+    "  inxtool change BASE OLD NEW      move a record to a new key: STATUS RECNO\n"
+    "  inxtool scan BASE LOW HIGH       the range scan, one line per call, then END\n"
+    "  inxtool check BASE               ok, or one line per broken rule of the index format\n"
+    "  inxtool repair BASE              rebuild a damaged index; the old one is kept as BASE.INX.bak\n"
+    "  inxtool dump BASE                the header, the branch chain, the leaves and the free lists\n"
+    "  inxtool batch BASE               commands from standard input: add KEY, addrec RECNO KEY,\n"
+    "                                   find KEY, delete KEY, keep KEY, change OLD<TAB>NEW,\n"
+    "                                   scan LOW<TAB>HIGH, check\n"
+    "\n"
+    "Exit status: 0 when the command ran, 1 for a failed check or a repair that recovered\n"
+    "nothing, 2 for bad arguments, 3 when a headless key script ran out, 4 when the operator\n"
+    "ended the program at the error prompt. find, scan, check and dump change no file.\n"
+    "Settings: the PAYROLL_* variables of the suite (PAYROLL_CONSOLE, PAYROLL_KEYS, PAYROLL_FAULTS, ...).\n";
+
+// The exit status of a run the operator ended with Esc at the library's error prompt.
+constexpr int kEndedAtPrompt = 4;
 
 struct Command {
   const char* name;
@@ -23,7 +47,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"create", 1, false}, {"add", 1, false},  {"add", 2, false},   {"find", 1, false},
     {"delete", 1, false}, {"delete", 1, true}, {"change", 2, false}, {"scan", 2, false}, {"check", 0, false},
-    {"dump", 0, false},   {"batch", 0, false},
+    {"repair", 0, false}, {"dump", 0, false},  {"batch", 0, false},
 };
 
 int BadArguments(const std::string& message) {
@@ -46,9 +70,21 @@ int Run(const Command& command, const std::string& base, const std::vector<std::
   if (name == "add" && args.size() == 2 && !(recordNumber = inxtool::ParseNumber(args[1]))) {
     return BadArguments("RECNO must be a number");
   }
+  const std::string path = base + ".INX";
+  if (name == "repair") {
+    return platform::FileExists(path) ? inxtool::Repair(base) : BadArguments(path + ": there is no such file");
+  }
   inxtool::Table table;
-  std::string error;
-  if (!table.Open(base, error)) return BadArguments(error);
+  switch (table.Open(base)) {
+    case inxtool::Table::State::Missing:
+      return BadArguments(path + ": " + table.Problem());
+    case inxtool::Table::State::NotAnIndex:
+      if (name == "check") return table.Check() ? 0 : 1;
+      return BadArguments(path + ": not an index file (" + table.Problem() + ")");
+    case inxtool::Table::State::Open:
+    case inxtool::Table::State::GaveUp:
+      break;
+  }
   if (name == "add") {
     table.Keyed(recordNumber ? indexfile::OpAddWithRecord : indexfile::OpAdd, args[0], recordNumber.value_or(0));
   } else if (name == "find") {
@@ -74,6 +110,10 @@ int Run(const Command& command, const std::string& base, const std::vector<std::
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty()) return BadArguments(std::string("no command; the commands are ") + kCommandsText);
+  if (words.size() == 1 && words[0] == "--help") {
+    std::fputs(kHelpText, stdout);
+    return 0;
+  }
   const bool keep = words.size() >= 2 && words[0] == "delete" && words[1] == "--keep";
   if (keep) words.erase(words.begin() + 1);
   const Command* command = nullptr;
@@ -87,5 +127,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(words.begin() + 2, words.end());
   // A command-line tool: the screen stays in memory unless a console is asked for.
   if (!platform::GetEnv("PAYROLL_CONSOLE")) platform::SetEnv("PAYROLL_CONSOLE", "headless");
-  return platform::RunProgram([&] { return Run(*command, base, args); });
+  return platform::RunProgram([&] {
+    try {
+      return Run(*command, base, args);
+    } catch (const platform::ProgramEnd& end) {
+      // Inside the tool only the operator's Esc at the error prompt ends the program with 0.
+      if (end.status == 0) throw platform::ProgramEnd{kEndedAtPrompt};
+      throw;
+    }
+  });
 }

@@ -1,4 +1,5 @@
 // inxtool as a program: its commands, answers and exit statuses.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,8 +49,38 @@ class Inxtool : public ::testing::Test {
     return outcome;
   }
 
+  std::string Bytes(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  // T with K101 .. K160 in one full leaf (records 1 .. 60).
+  void MakeFullLeaf() {
+    ASSERT_EQ(Run("create T 4").status, 0);
+    std::string adds;
+    for (int i = 101; i <= 160; ++i) adds += "add K" + std::to_string(i) + "\n";
+    ASSERT_EQ(Run("batch T", adds).status, 0);
+  }
+
   std::string tool_;
   fs::path dir_;
+};
+
+// Another workstation's whole-file lock on a file of the test directory, while in scope.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0);
+  }
+  ~HeldLock() { ::close(fd_); }
+
+ private:
+  int fd_;
 };
 
 TEST_F(Inxtool, SingleCommandsAnswerStatusAndRecordNumber) {
@@ -105,7 +136,7 @@ TEST_F(Inxtool, ScanPrintsOneLinePerCallThenEnd) {
   EXPECT_EQ(Run("scan T 1 2").out, first + "\n" + second + "\n0 0 1\nEND\n");
   EXPECT_EQ(Run("scan T 105 107").out, "3 0 2 6 7 8\nEND\n");
   EXPECT_EQ(Run("batch T", "scan 2\t1\n").out, "0 0 1\nEND\n");
-  EXPECT_TRUE(fs::exists(dir_ / "T.DAT"));
+  EXPECT_FALSE(fs::exists(dir_ / "T.DAT"));  // a read-only command makes no data file
 }
 
 TEST_F(Inxtool, AFailingFileStepShowsTheLibraryPromptAndRRetriesIt) {
@@ -128,6 +159,123 @@ TEST_F(Inxtool, BadArgumentsExitWithTwo) {
     EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << arguments << ": " << o.out;  // one line, on stderr
   }
   EXPECT_FALSE(fs::exists(dir_ / "MISSING.INX"));
+}
+
+// An add ended between two of its writes (the new leaf written, the branch node not) leaves
+// the index marked: the next add stops at it, check names it, repair mends it.
+TEST_F(Inxtool, AnInterruptedAddIsRefusedUntilRepairedAndNoKeyIsLost) {
+  MakeFullLeaf();
+  const Outcome cut = Run("add T K999", "", "PAYROLL_FAULTS=T.INX:57:1:9 PAYROLL_KEYS='<Esc>'");
+  EXPECT_EQ(cut.status, 4);
+  EXPECT_EQ(cut.out, "");
+  const std::string marked = Bytes("T.INX");
+  const Outcome next = Run("add T K050", "", "PAYROLL_SCREEN_DUMP=screen.txt");
+  EXPECT_EQ(next.status, 3);  // the key script ran out at the prompt
+  EXPECT_NE(Bytes("screen.txt").find(" 63 "), std::string::npos);
+  EXPECT_EQ(Run("add T K050", "", "PAYROLL_KEYS='<Esc>'").status, 4);
+  EXPECT_EQ(Bytes("T.INX"), marked);
+  EXPECT_EQ(Run("check T").out, "mark: an update was interrupted\n");
+  EXPECT_EQ(Run("check T").status, 1);
+
+  const Outcome repaired = Run("repair T");
+  EXPECT_EQ(repaired.out, "repaired: 61 keys kept, 0 dropped\n");  // the new leaf was written
+  EXPECT_EQ(repaired.status, 0);
+  EXPECT_EQ(Bytes("T.INX.bak").size(), marked.size());
+  EXPECT_EQ(Run("check T").out, "ok\n");
+  EXPECT_EQ(Run("find T K999").out, "0 61\n");
+  EXPECT_EQ(Run("find T K160").out, "0 60\n");
+  EXPECT_EQ(Run("add T K050").out, "0 62\n");
+  EXPECT_EQ(Run("check T").out, "ok\n");
+
+  const std::string now = Bytes("T.INX");
+  const Outcome again = Run("repair T", "", "", true);
+  EXPECT_EQ(again.status, 2);  // the backup is there
+  EXPECT_EQ(std::count(again.out.begin(), again.out.end(), '\n'), 1) << again.out;
+  EXPECT_EQ(Bytes("T.INX"), now);
+}
+
+TEST_F(Inxtool, EscAtTheErrorPromptEndsWithFour) {
+  MakeFullLeaf();
+  for (const char* arguments : {"find T K101", "add T K161", "scan T K1 K2", "check T", "dump T", "repair T"}) {
+    const Outcome o = Run(arguments, "", "PAYROLL_FAULTS=T.INX:57:1:3 PAYROLL_KEYS='<Esc>'");
+    EXPECT_EQ(o.status, 4) << arguments;
+    EXPECT_EQ(o.out, "") << arguments;
+  }
+  EXPECT_EQ(Run("check T").out, "ok\n");
+}
+
+TEST_F(Inxtool, HelpListsTheCommands) {
+  const Outcome o = Run("--help");
+  EXPECT_EQ(o.status, 0);
+  for (const char* command : {"create", "add", "find", "delete [--keep]", "change", "scan", "check", "repair", "dump",
+                              "batch"}) {
+    EXPECT_NE(o.out.find(std::string("inxtool ") + command + " BASE"), std::string::npos) << command;
+  }
+}
+
+// Files that are no index: check names why and exits 1; the other read-only commands
+// refuse them with 2; none of them changes, makes or removes a file.
+TEST_F(Inxtool, ReadOnlyCommandsOnFilesThatAreNoIndexChangeNothing) {
+  std::string zeroWidth(400, '\0');
+  std::string hugeWidth(400, '\0');
+  hugeWidth[40] = static_cast<char>(9999 & 0xFF);
+  hugeWidth[41] = static_cast<char>(9999 >> 8);
+  struct Case {
+    std::string bytes;
+    std::string check;
+  } cases[] = {
+      {"", "header: the file is empty\n"},
+      {std::string(20, 'x'), "header: the file holds 20 bytes, fewer than the 54 of the header\n"},
+      {zeroWidth, "header: the key width 0 is outside 1 to 541\n"},
+      {hugeWidth, "header: the key width 9999 is outside 1 to 541\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile("T.INX", c.bytes);
+    const Outcome check = Run("check T");
+    EXPECT_EQ(check.out, c.check);
+    EXPECT_EQ(check.status, 1) << c.check;
+    for (const char* arguments : {"find T K", "scan T A B", "dump T"}) EXPECT_EQ(Run(arguments).status, 2) << arguments;
+    EXPECT_EQ(Bytes("T.INX"), c.bytes) << c.check;
+    EXPECT_FALSE(fs::exists(dir_ / "T.DAT")) << c.check;
+  }
+  fs::remove(dir_ / "T.INX");
+  for (const char* arguments : {"find T K", "scan T A B", "check T", "dump T", "repair T"}) {
+    EXPECT_EQ(Run(arguments).status, 2) << arguments;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "T.INX"));
+  EXPECT_FALSE(fs::exists(dir_ / "T.DAT"));
+
+  WriteFile("T.INX", "");
+  EXPECT_EQ(Run("repair T").out, "nothing could be recovered: the file is empty\n");
+  EXPECT_EQ(Run("repair T").status, 1);
+  EXPECT_EQ(Bytes("T.INX"), "");
+  EXPECT_FALSE(fs::exists(dir_ / "T.INX.bak"));
+}
+
+// The operator gives up waiting for another workstation's lock at the tool's own first read:
+// each command answers as the engine answers a give-up.
+TEST_F(Inxtool, AGiveUpAtTheFirstReadAnswersAsTheEngineDoes) {
+  MakeFullLeaf();
+  const std::string before = Bytes("T.INX");
+  HeldLock lock(dir_ / "T.INX");
+  struct Case {
+    std::string arguments, input, keys, out;
+    int status;
+  } cases[] = {
+      {"find T K101", "", "<Esc>", "99 0\n", 0},
+      {"add T K200 7", "", "<Esc>", "99 7\n", 0},
+      {"delete T K101", "", "<Esc>", "99 0\n", 0},
+      {"change T K101 K300", "", "<Esc>", "99 0\n", 0},
+      {"scan T K1 K2", "", "<Esc>", "0 0 1\nEND\n", 0},
+      {"batch T", "find K101\nadd K300\n", "<Esc><Esc>", "99 0\n99 0\n", 0},
+      {"check T", "", "<Esc>", "not checked: the index is locked by another workstation and the operator gave up\n", 1},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.arguments, c.input, "PAYROLL_KEYS='" + c.keys + "'");
+    EXPECT_EQ(o.out, c.out) << c.arguments;
+    EXPECT_EQ(o.status, c.status) << c.arguments;
+  }
+  EXPECT_EQ(Bytes("T.INX"), before);
 }
 
 TEST_F(Inxtool, BatchAnswersEachLineAsItsCommandWould) {

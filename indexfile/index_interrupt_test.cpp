@@ -1,0 +1,108 @@
+// Updates ended at the error prompt (Esc) after every prefix of their file operations, on
+// real files through the fault list: the index is then sound, or every next operation
+// reports it as damaged and writes nothing until repair, which loses no key it held.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "indexfile/index_file_fixture.h"
+#include "indexfile/index_update_cases.h"
+
+namespace indexfile {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kKeyWidth = 6;
+
+class Interrupted : public testing::IndexFiles {
+ protected:
+  static std::string Bytes() {
+    std::ifstream in("T.INX", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void Apply(const testing::Update& u) {
+    testing::Apply(u, [](std::int16_t& op, std::string_view key, std::int32_t& r, std::int16_t& status) {
+      IndexOperation(1, op, key, r, status);
+    });
+  }
+  // Runs an operation that must stop at the error prompt with 63, writing nothing.
+  void ExpectRefused(const std::function<void()>& operation, const char* what) {
+    const std::string before = Bytes();
+    Restart();
+    Open(1, "T", kKeyWidth);
+    EXPECT_THROW(operation(), platform::ProgramEnd) << what;  // the key script ran out at the prompt
+    EXPECT_NE(Row(25, 15, 50).find(" 63 "), std::string::npos) << what << ": " << Row(25, 15, 50);
+    EXPECT_EQ(Bytes(), before) << what;
+  }
+};
+
+TEST_F(Interrupted, EveryCutIsSoundOrRefusedAndRepairedWithoutLosingAKey) {
+  for (const auto& u : testing::Updates()) {
+    testing::MemoryIndex prepared = testing::Prepared(u);
+    const auto keys = testing::ReachableKeys(prepared);
+    const auto& bytes = prepared.Store().Bytes();
+    bool completed = false;
+    int marked = 0;
+    for (int skip = 1; !completed; ++skip) {  // the first operation is the open
+      SCOPED_TRACE(std::string(u.name) + ", ended at operation " + std::to_string(skip + 1));
+      fs::remove("T.INX.bak");
+      std::ofstream("T.INX", std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      Restart("<Esc>", "T.INX:57:1:" + std::to_string(skip));
+      Open(1, "T", kKeyWidth);
+      try {
+        Apply(u);
+        completed = true;
+      } catch (const platform::ProgramEnd& end) {
+        ASSERT_EQ(end.status, 0);
+      }
+      Restart();
+      Open(1, "T", kKeyWidth);
+      IndexHeader h;
+      ASSERT_TRUE(ReadIndexHeader(1, h));
+      if (!h.updateInProgress) {
+        EXPECT_EQ(CheckIndex(1), std::vector<std::string>{});
+        continue;
+      }
+      const auto problems = CheckIndex(1);
+      EXPECT_NE(std::find(problems.begin(), problems.end(), "mark: an update was interrupted"), problems.end());
+      ExpectRefused([] { Run(1, OpFind, testing::KeyOf(10)); }, "find");
+      ExpectRefused([] { Run(1, OpAdd, "NEWKEY"); }, "add");
+      ExpectRefused([] { Run(1, OpDelete, testing::KeyOf(20)); }, "delete");
+      ExpectRefused(
+          [] {
+            std::array<std::int32_t, 60> records{};
+            std::int32_t branch = 0;
+            std::int16_t entry = 1, count = 0;
+            ScanKeyRange(1, "", "ZZZZZZ", branch, entry, records, count);
+          },
+          "scan");
+
+      Restart();
+      const RepairReport report = RepairIndexFiles("T");
+      ASSERT_EQ(report.outcome, RepairReport::Outcome::Repaired);
+      EXPECT_EQ(report.notes, std::vector<std::string>{});
+      Open(1, "T", kKeyWidth);
+      EXPECT_EQ(CheckIndex(1), std::vector<std::string>{});
+      std::set<std::int32_t> inUse;
+      for (const auto& [key, numbers] : keys) {
+        if (testing::KeysOf(u).count(key)) continue;
+        const auto found = Run(1, OpFind, key);
+        EXPECT_EQ(found.status, StatusOk) << key;
+        EXPECT_EQ(found.recordNumber, *numbers.begin()) << key;
+        inUse.insert(found.recordNumber);
+      }
+      const auto added = Run(1, OpAdd, "ZZZZZZ");
+      EXPECT_EQ(added.status, StatusOk);
+      EXPECT_FALSE(inUse.count(added.recordNumber)) << added.recordNumber;
+      EXPECT_EQ(CheckIndex(1), std::vector<std::string>{});
+      ++marked;
+    }
+    EXPECT_GE(marked, 2) << u.name;
+  }
+}
+
+}  // namespace
+}  // namespace indexfile

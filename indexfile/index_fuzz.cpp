@@ -8,6 +8,7 @@
 
 #include "indexfile/index_engine.h"
 #include "indexfile/index_image.h"
+#include "indexfile/index_layout.h"
 #include "indexfile/index_keys.h"
 #include "indexfile/index_operation.h"
 #include "platform/platform.h"
@@ -33,10 +34,22 @@ class Input {
 };
 
 // `reserved` receives the record numbers handed out that no key holds and no list frees.
+// Whether every record number in the file is below the next record number, as for numbers
+// the engine handed out. The check allows others (a caller's own numbers stored with code
+// 5), so a damaged header whose next number fell to one in use passes it, and the next add
+// hands that number out again: such a file is no sound index for the properties below.
+bool NumbersBelowNext(detail::IndexImage& image) {
+  if (!image.layout) return true;
+  const detail::Rebuilt rebuilt = detail::RebuildImage(image);
+  IndexHeader header;
+  detail::DecodeHeader(rebuilt.bytes, header);
+  return header.nextRecordNumber <= image.header.nextRecordNumber;
+}
+
 bool Sound(MemoryStore& store, std::vector<std::int32_t>* reserved = nullptr) {
   detail::IndexImage image;
   detail::LoadIndexImage(store, image);
-  return detail::CheckImage(image, reserved).empty();
+  return detail::CheckImage(image, reserved).empty() && NumbersBelowNext(image);
 }
 
 std::string KeyFrom(int seed, std::uint8_t shape) {

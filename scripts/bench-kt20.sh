@@ -22,7 +22,7 @@ export PAYROLL_NOW="2011-01-10 09:00:00"  # the same page head in both runs
 
 # Headless: the whole run, from start to exit.
 start=$(now)
-PAYROLL_CONSOLE=headless PAYROLL_KEYS=Y PAYROLL_LPT1="$work/headless.prn" \
+PAYROLL_CONSOLE=headless PAYROLL_CLOCK=virtual PAYROLL_KEYS=Y PAYROLL_LPT1="$work/headless.prn" \
   /usr/bin/time -f "%M" -o "$work/headless.mem" "$top/build/bin/kt20"
 headless=$(echo "$(now) - $start" | bc)
 

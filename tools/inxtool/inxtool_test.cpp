@@ -37,7 +37,7 @@ class Inxtool : public ::testing::Test {
               bool keepErrors = false) {
     const fs::path in = dir_ / "stdin.txt";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "cd '" + dir_.string() + "' && env " + environment + " '" + tool_ + "' " + arguments +
+    const std::string command = "cd '" + dir_.string() + "' && env PAYROLL_CLOCK=virtual " + environment + " '" + tool_ + "' " + arguments +
                                 " < stdin.txt " + (keepErrors ? "2>&1" : "2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     Outcome outcome{"", -1};

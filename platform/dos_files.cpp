@@ -120,6 +120,18 @@ int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access 
   return error;
 }
 
+// Opens the file under its name as written; only when no such name exists is the directory
+// searched without regard to case, and a file that is not there at all is made as written.
+int OpenByDosName(const std::string& dosPath, int& fd) {
+  fd = ::open(detail::LinuxPath(dosPath).c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0) return 0;
+  if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  const auto resolved = detail::SearchPath(dosPath);
+  if (!resolved) return kPathNotFound;
+  fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  return fd < 0 ? DosErrorFromErrno(errno, errno == ENOENT) : 0;
+}
+
 }  // namespace
 
 bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
@@ -130,15 +142,8 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
     if (recordLength < 1 || recordLength > 32767) return kIllegalFunctionCall;
     if (const int fault = detail::InjectedFault(detail::BaseName(path))) return fault;
     if (BadName(path)) return kBadFileName;
-    const auto resolved = ResolvePath(path);
-    if (!resolved) return kPathNotFound;
-    const int fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return DosErrorFromErrno(errno, errno == ENOENT);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return kPathFileAccess;
-    }
+    int fd = -1;
+    if (const int error = OpenByDosName(path, fd)) return error;
     Channels()[channel] = Channel{fd, recordLength, false, std::string(detail::BaseName(path))};
     return 0;
   });
@@ -225,7 +230,9 @@ bool DeleteFile(std::string_view dosPath) {
   const std::string path(dosPath);
   return Guarded([&]() -> int {
     if (BadName(path)) return kBadFileName;
-    const auto resolved = ResolvePath(path);
+    if (::unlink(detail::LinuxPath(path).c_str()) == 0) return 0;
+    if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+    const auto resolved = detail::SearchPath(path);
     if (!resolved) return kPathNotFound;
     if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
     return 0;

@@ -66,6 +66,36 @@ TEST_F(DosFiles, PathsMatchExactlyFirstThenWithoutRegardToCase) {
   }
 }
 
+TEST_F(DosFiles, FilesOpenAndDeleteUnderTheNamesTheyAlreadyHave) {
+  std::ofstream(dir_ / "MASTER" / "P!Pay.DAT") << "exac";
+  std::ofstream(dir_ / "MASTER" / "p!pay.dat") << "lowr";
+  std::ofstream(dir_ / "MASTER" / "J!Person.DAT") << "pers";
+  struct Case {
+    const char* dos;
+    const char* content;  // the first record as read; "" = a new, empty file
+    const char* stored;   // the file's name in MASTER afterwards
+  } cases[] = {
+      {"..\\MASTER\\P!Pay.DAT", "exac", "P!Pay.DAT"},
+      {"..\\MASTER\\p!pay.dat", "lowr", "p!pay.dat"},
+      {"..\\master\\J!PERSON.dat", "pers", "J!Person.DAT"},
+      {"..\\Master\\P!Roll.dat", "", "P!Roll.dat"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::OpenFile(1, c.dos, 4)) << c.dos;
+    std::array<std::uint8_t, 4> record{};
+    ASSERT_TRUE(platform::ReadRecord(1, 1, record)) << c.dos;
+    const std::string expected = *c.content ? c.content : std::string(4, '\0');
+    EXPECT_EQ(std::string(record.begin(), record.end()), expected) << c.dos;
+    platform::CloseFile(1);
+    EXPECT_TRUE(fs::exists(dir_ / "MASTER" / c.stored)) << c.dos;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "master"));
+  ASSERT_TRUE(platform::DeleteFile("..\\master\\p!ROLL.DAT"));
+  EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "P!Roll.dat"));
+  ASSERT_TRUE(platform::DeleteFile("..\\MASTER\\p!pay.dat"));
+  EXPECT_TRUE(fs::exists(dir_ / "MASTER" / "P!Pay.DAT"));
+}
+
 TEST_F(DosFiles, DirectoriesAreMadeUnderTheNamesTheyAlreadyHave) {
   ASSERT_TRUE(platform::MakeDirectory("..\\master\\Y2554M12\\"));
   EXPECT_TRUE(fs::is_directory(dir_ / "MASTER" / "Y2554M12"));

@@ -43,6 +43,12 @@ void ResetKit();
 // A command line split into words: blanks separate, quotes group, no shell involved.
 std::vector<std::string> CommandWords(std::string_view line);
 
+// A DOS path with slashes for its backslashes, each name as written.
+std::string LinuxPath(std::string_view dosPath);
+// ResolvePath without its first look at the name as written: each component matched exactly,
+// else without regard to case.
+std::optional<std::string> SearchPath(std::string_view dosPath);
+
 // The file name part of a DOS path (after the last backslash or slash).
 std::string_view BaseName(std::string_view dosPath);
 

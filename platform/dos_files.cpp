@@ -2,16 +2,16 @@
 //
 // DOS enforced byte-range locks on every read and write; Linux does not. Each read or
 // write therefore takes a momentary open-file-description lock on its own region (shared
-// for a read, exclusive for a write), non-blocking, and releases it right after: a region
-// that another open file holds locked fails with error 70, without a window between a
-// probe and the access. A channel that holds its own whole-file lock needs no momentary
-// lock (taking one would split its lock). Every channel has its own open file
-// description, so closing one never drops the locks of another.
+// for a read, exclusive for a write), tried for a while like every lock, and releases it
+// right after: a region that another open file holds locked fails with error 70, without
+// a window between a probe and the access. A channel that holds its own whole-file lock
+// needs no momentary lock (taking one would split its lock). Every channel has its own
+// open file description, so closing one never drops the locks of another.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -36,15 +36,15 @@ std::array<Channel, kMaxChannel + 1>& Channels() {
 }
 
 constexpr int kFileAlreadyOpen = 55;
-// How long a lock that meets another file's momentary lock keeps trying before it
-// reports the conflict. A real lock held by another workstation lasts far longer.
-constexpr long kMomentaryLockPatienceNs = 5'000'000;
-
-long MonotonicNs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1'000'000'000L + ts.tv_nsec;
-}
+// How long a lock that meets another file's lock keeps trying before it reports the
+// conflict, as DOS retried a sharing conflict by itself before it failed the call. What
+// another workstation locks for one operation is free again well within it, also over a
+// network (tens of milliseconds on a 2 ms link, some hundreds with several workstations
+// busy on one table); a lock that is really held lasts longer and becomes error 70.
+constexpr double kLockPatienceSeconds = 1.0;
+// Between attempts the pause doubles up to a few round trips of a slow link.
+constexpr double kFirstLockPause = 100e-6;
+constexpr double kLongestLockPause = 2e-3;
 
 // Takes (type F_RDLCK / F_WRLCK) or releases (F_UNLCK) a lock on [start, start+length);
 // length 0 means to the end of the file and beyond. Returns 0 or a DOS error number.
@@ -54,16 +54,17 @@ int SetLock(int fd, short type, off_t start, off_t length) {
   lock.l_whence = SEEK_SET;
   lock.l_start = start;
   lock.l_len = length;
-  long deadline = 0;  // the clock is read only once a first attempt met another lock
+  double deadline = -1;  // the clock is read only once a first attempt met another lock
+  double pause = kFirstLockPause;
   for (;;) {
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno);
-    const long now = MonotonicNs();
-    if (deadline == 0) deadline = now + kMomentaryLockPatienceNs;
+    const double now = detail::SteadySeconds();
+    if (deadline < 0) deadline = now + kLockPatienceSeconds;
     if (now >= deadline) return kPermissionDenied;
-    const timespec pause{0, 100'000};
-    ::nanosleep(&pause, nullptr);
+    detail::Pause(pause);
+    pause = std::min(pause * 2, kLongestLockPause);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/platform.h"
 #include "platform/test_support.h"
@@ -234,6 +235,28 @@ TEST_F(DosFiles, AFileLockedByAnotherWorkstationRefusesLockReadAndWrite) {
   ASSERT_TRUE(platform::UnlockFile(1));
   EXPECT_EQ(InChild(otherWorkstation), 0);
   EXPECT_EQ(platform::FileLength(1), 24);
+}
+
+TEST_F(DosFiles, ALockHeldElsewhereIsTriedForASecondOnTheClockBeforeItIsRefused) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 8));
+  ASSERT_TRUE(platform::LockFile(1));
+  auto otherWorkstation = [] {
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    if (!platform::OpenFile(1, "..\\MASTER\\S.INX", 8)) return 100;
+    std::array<std::uint8_t, 8> buf{};
+    int tooShortOrLong = 0;
+    const std::function<bool()> refused[] = {[] { return platform::LockFile(1); },
+                                             [&] { return platform::ReadRecord(1, 1, buf); }};
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+      const double start = platform::Timer();
+      if (refused[i]()) return 101;
+      const double waited = platform::Timer() - start;
+      if (waited < 1.0 || waited > 1.01) tooShortOrLong |= 1 << i;
+    }
+    return trap.codes == std::vector<int>{70, 70} ? tooShortOrLong : 102;
+  };
+  EXPECT_EQ(InChild(otherWorkstation), 0);
 }
 
 TEST_F(DosFiles, ClosingOneChannelKeepsTheLocksOfAnother) {

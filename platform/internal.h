@@ -27,6 +27,10 @@ bool ValidFaultList(const std::string& list, std::string* error);
 
 // Clock start and reset.
 void StartClock(const Settings& settings);
+// Seconds on a steady scale, for measuring a wait: real time, or the virtual time waited.
+double SteadySeconds();
+// Lets the time pass as Idle does, without showing the screen.
+void Pause(double seconds);
 // Parses "YYYY-MM-DD hh:mm:ss".
 std::optional<DateTime> ParseDateTime(std::string_view text);
 

@@ -28,6 +28,10 @@ struct Channel {
   int recordLength = 0;
   bool wholeFileLocked = false;
   std::string name;  // file name without directory, for fault injection
+  // The file system's client may cache (see below); something was written under the
+  // whole-file lock and is not yet known to have reached the server.
+  bool clientCaches = false;
+  bool unflushed = false;
 };
 
 std::array<Channel, kMaxChannel + 1>& Channels() {
@@ -111,12 +115,34 @@ int WriteAt(int fd, std::span<const std::uint8_t> image, off_t offset) {
   return 0;
 }
 
+// A byte-range lock is no point of coherence for a network or FUSE client that caches: it
+// may answer a read from pages it read before and send a write after the lock is gone. On
+// such a file a lock is made one by hand: once a lock is granted the pages it covers are
+// dropped, so the reads under it go to the server, and before a lock is released what was
+// written under it is flushed there. A local disk, and NFS (which does both itself), are
+// left alone.
+void DropCachedPages(const Channel& ch, off_t offset, off_t length) {
+  if (ch.clientCaches) ::posix_fadvise(ch.fd, offset, length, POSIX_FADV_DONTNEED);
+}
+
+int Flush(Channel& ch) {
+  if (::fdatasync(ch.fd) != 0) return DosErrorFromErrno(errno);
+  ch.unflushed = false;
+  return 0;
+}
+
 // Runs a record access under the momentary region lock the sharing rule asks for.
 template <typename Access>
 int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
-  if (ch.wholeFileLocked) return access();
+  const bool writing = type == F_WRLCK;
+  if (ch.wholeFileLocked) {
+    ch.unflushed = ch.unflushed || (writing && ch.clientCaches);
+    return access();
+  }
   if (const int error = SetLock(ch.fd, type, offset, length)) return error;
-  const int error = access();
+  if (!writing) DropCachedPages(ch, offset, length);
+  int error = access();
+  if (error == 0 && writing && ch.clientCaches) error = Flush(ch);
   SetLock(ch.fd, F_UNLCK, offset, length);
   return error;
 }
@@ -145,7 +171,9 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
     if (BadName(path)) return kBadFileName;
     int fd = -1;
     if (const int error = OpenByDosName(path, fd)) return error;
-    Channels()[channel] = Channel{fd, recordLength, false, std::string(detail::BaseName(path))};
+    const auto kind = detail::KindOf(fd);
+    Channels()[channel] = Channel{fd, recordLength, false, std::string(detail::BaseName(path)),
+                                  !kind || !kind->locksKeepCoherent, false};
     return 0;
   });
 }
@@ -206,7 +234,11 @@ bool SetWholeFileLock(int channel, bool lock) {
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    if (!lock && ch->unflushed) {
+      if (const int flushError = Flush(*ch)) return flushError;
+    }
     if (const int lockError = SetLock(ch->fd, lock ? F_WRLCK : F_UNLCK, 0, 0)) return lockError;
+    if (lock) DropCachedPages(*ch, 0, 0);
     ch->wholeFileLocked = lock;
     return 0;
   });
@@ -219,6 +251,7 @@ bool UnlockFile(int channel) { return SetWholeFileLock(channel, false); }
 
 void CloseFile(int channel) {
   if (!IsOpen(channel)) return;
+  if (Channels()[channel].unflushed) ::fdatasync(Channels()[channel].fd);  // its lock goes with it
   ::close(Channels()[channel].fd);
   Channels()[channel] = Channel{};
 }

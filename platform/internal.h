@@ -53,6 +53,25 @@ std::string LinuxPath(std::string_view dosPath);
 // else without regard to case.
 std::optional<std::string> SearchPath(std::string_view dosPath);
 
+// The file system an open file or directory lives on: `networked` for network and FUSE
+// file systems (and unknown ones); `locksKeepCoherent` where a byte-range lock is enough for
+// every workstation to see what another wrote under it (a local disk, the NFS client),
+// otherwise the client may answer reads from its cache and hold back writes.
+struct FileSystemKind {
+  std::string name;
+  bool networked;
+  bool locksKeepCoherent;
+};
+std::optional<FileSystemKind> KindOf(int fd);
+// The mount a path lies on, from /proc/self/mountinfo: mount point, file system type,
+// source, and the mount's and the file system's options joined by commas.
+struct Mount {
+  std::string point, type, source, options;
+};
+std::optional<Mount> MountOf(const std::string& path);
+// The settings of the mount known to keep locks, reads or writes on this workstation.
+std::vector<std::string> UnsafeShareSettings(const Mount& mount);
+
 // The file name part of a DOS path (after the last backslash or slash).
 std::string_view BaseName(std::string_view dosPath);
 

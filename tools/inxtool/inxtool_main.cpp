@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kCommandsText =
     "create BASE K | add BASE KEY [RECNO] | find BASE KEY | delete [--keep] BASE KEY | change BASE OLD NEW | "
-    "scan BASE LOW HIGH | check BASE | dump BASE | batch BASE";
+    "scan BASE LOW HIGH | check BASE | dump BASE | batch BASE | sharecheck DIR";
 
 struct Command {
   const char* name;
@@ -23,7 +23,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"create", 1, false}, {"add", 1, false},  {"add", 2, false},   {"find", 1, false},
     {"delete", 1, false}, {"delete", 1, true}, {"change", 2, false}, {"scan", 2, false}, {"check", 0, false},
-    {"dump", 0, false},   {"batch", 0, false},
+    {"dump", 0, false},   {"batch", 0, false},  {"sharecheck", 0, false},
 };
 
 int BadArguments(const std::string& message) {
@@ -31,10 +31,19 @@ int BadArguments(const std::string& message) {
   return 2;
 }
 
+// Whether the directory is fit for several workstations to share tables in: exit 0 or 1.
+int ShareCheck(const std::string& directory) {
+  const platform::ShareCheck check = platform::CheckShare(directory);
+  for (const std::string& finding : check.findings) std::printf("%s\n", finding.c_str());
+  std::printf("%s\n", check.fit ? "fit to share" : "not fit to share");
+  return check.fit ? 0 : 1;
+}
+
 int Run(const Command& command, const std::string& base, const std::vector<std::string>& args) {
   // The tool's own file steps fail the way the engine's do: the library's prompt on row 25.
   platform::TrapScope trap(indexfile::LibraryErrorHandler);
   const std::string name = command.name;
+  if (name == "sharecheck") return ShareCheck(base);
   if (name == "create") {
     const auto k = inxtool::ParseNumber(args[0]);
     if (!k || *k < indexfile::kMinKeyLength || *k > indexfile::kMaxKeyLength) {

@@ -171,4 +171,16 @@ TEST_F(Inxtool, CheckNamesEveryBrokenRuleAndDumpStillLists) {
   EXPECT_NE(dump.out.find("key count           9"), std::string::npos) << dump.out;
 }
 
+TEST_F(Inxtool, SharecheckEndsWithAPlainVerdictAndItsExitStatus) {
+  const Outcome local = Run("sharecheck .");
+  EXPECT_EQ(local.status, 0) << local.out;
+  EXPECT_NE(local.out.find("byte-range locks: work, and conflict between two open files\n"), std::string::npos)
+      << local.out;
+  EXPECT_TRUE(local.out.ends_with("\nfit to share\n")) << local.out;
+  const Outcome missing = Run("sharecheck NOWHERE");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "no such directory: NOWHERE\nnot fit to share\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // stdin.txt only
+}
+
 }  // namespace

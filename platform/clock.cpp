@@ -90,6 +90,18 @@ DateTime Now() {
 
 void Idle(double seconds) {
   detail::ShowScreen(false);  // a frame held back by the frame rate shows during the wait
+  detail::Pause(seconds);
+}
+
+namespace detail {
+
+double SteadySeconds() {
+  if (C().kind == ClockKind::Virtual) return C().waited;
+  const std::chrono::duration<double> since = std::chrono::steady_clock::now().time_since_epoch();
+  return since.count();
+}
+
+void Pause(double seconds) {
   if (!(seconds > 0)) return;
   if (C().kind == ClockKind::Virtual) {
     C().waited += seconds;
@@ -97,8 +109,6 @@ void Idle(double seconds) {
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
-
-namespace detail {
 
 void StartClock(const Settings& settings) {
   Clock& c = C();

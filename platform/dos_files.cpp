@@ -2,18 +2,18 @@
 //
 // DOS enforced byte-range locks on every read and write; Linux does not. Each read or
 // write therefore takes a momentary open-file-description lock on its own region (shared
-// for a read, exclusive for a write), non-blocking, and releases it right after: a region
-// that another open file holds locked fails with error 70, without a window between a
-// probe and the access. A channel that holds its own whole-file lock, shared or
-// exclusive, needs no momentary lock (taking one would split its lock). Every channel has
-// its own open file description, so closing one never drops the locks of another. Under
-// its whole-file lock no other channel writes, so a channel reads its records straight
-// from a mapping of the file, which the page cache keeps in step with every write.
+// for a read, exclusive for a write), tried for a while like every lock, and releases it
+// right after: a region that another open file holds locked fails with error 70, without
+// a window between a probe and the access. A channel that holds its own whole-file lock,
+// shared or exclusive, needs no momentary lock (taking one would split its lock). Every
+// channel has its own open file description, so closing one never drops the locks of
+// another. Under its whole-file lock no other channel writes, so on a local disk a channel
+// reads its records straight from a mapping of the file, which the page cache keeps in
+// step with every write.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +38,10 @@ struct Channel {
   const std::uint8_t* map = nullptr;  // `capacity` bytes, of which the file holds `mapped`
   std::size_t capacity = 0;
   std::size_t mapped = 0;
+  // The file system's client may cache (see below); something was written under the
+  // whole-file lock and is not yet known to have reached the server.
+  bool clientCaches = false;
+  bool unflushed = false;
 };
 
 std::array<Channel, kMaxChannel + 1>& Channels() {
@@ -46,15 +50,15 @@ std::array<Channel, kMaxChannel + 1>& Channels() {
 }
 
 constexpr int kFileAlreadyOpen = 55;
-// How long a lock that meets another file's momentary lock keeps trying before it
-// reports the conflict. A real lock held by another workstation lasts far longer.
-constexpr long kMomentaryLockPatienceNs = 5'000'000;
-
-long MonotonicNs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1'000'000'000L + ts.tv_nsec;
-}
+// How long a lock that meets another file's lock keeps trying before it reports the
+// conflict, as DOS retried a sharing conflict by itself before it failed the call. What
+// another workstation locks for one operation is free again well within it, also over a
+// network (tens of milliseconds on a 2 ms link, some hundreds with several workstations
+// busy on one table); a lock that is really held lasts longer and becomes error 70.
+constexpr double kLockPatienceSeconds = 1.0;
+// Between attempts the pause doubles up to a few round trips of a slow link.
+constexpr double kFirstLockPause = 100e-6;
+constexpr double kLongestLockPause = 2e-3;
 
 // Takes (type F_RDLCK / F_WRLCK) or releases (F_UNLCK) a lock on [start, start+length);
 // length 0 means to the end of the file and beyond. Returns 0 or a DOS error number.
@@ -64,16 +68,17 @@ int SetLock(int fd, short type, off_t start, off_t length) {
   lock.l_whence = SEEK_SET;
   lock.l_start = start;
   lock.l_len = length;
-  long deadline = 0;  // the clock is read only once a first attempt met another lock
+  double deadline = -1;  // the clock is read only once a first attempt met another lock
+  double pause = kFirstLockPause;
   for (;;) {
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno);
-    const long now = MonotonicNs();
-    if (deadline == 0) deadline = now + kMomentaryLockPatienceNs;
+    const double now = detail::SteadySeconds();
+    if (deadline < 0) deadline = now + kLockPatienceSeconds;
     if (now >= deadline) return kPermissionDenied;
-    const timespec pause{0, 100'000};
-    ::nanosleep(&pause, nullptr);
+    detail::Pause(pause);
+    pause = std::min(pause * 2, kLongestLockPause);
   }
 }
 
@@ -146,8 +151,10 @@ int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
   return 0;
 }
 
+// A client that caches is read from the server, never from a mapping of its cache.
 int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
-  return ch.lock == WholeFile::Unlocked ? PreadAt(ch.fd, image, offset) : MappedReadAt(ch, image, offset);
+  const bool mapped = ch.lock != WholeFile::Unlocked && !ch.clientCaches;
+  return mapped ? MappedReadAt(ch, image, offset) : PreadAt(ch.fd, image, offset);
 }
 
 int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
@@ -163,15 +170,49 @@ int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
   return 0;
 }
 
+// A byte-range lock is no point of coherence for a network or FUSE client that caches: it
+// may answer a read from pages it read before and send a write after the lock is gone. On
+// such a file a lock is made one by hand: once a lock is granted the pages it covers are
+// dropped, so the reads under it go to the server, and before a lock is released what was
+// written under it is flushed there. A local disk, and NFS (which does both itself), are
+// left alone.
+void DropCachedPages(const Channel& ch, off_t offset, off_t length) {
+  if (ch.clientCaches) ::posix_fadvise(ch.fd, offset, length, POSIX_FADV_DONTNEED);
+}
+
+int Flush(Channel& ch) {
+  if (::fdatasync(ch.fd) != 0) return DosErrorFromErrno(errno);
+  ch.unflushed = false;
+  return 0;
+}
+
 // Runs a record access under the momentary region lock the sharing rule asks for.
 template <typename Access>
 int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
-  if (ch.lock == WholeFile::Shared && type == F_WRLCK) return kIllegalFunctionCall;
-  if (ch.lock != WholeFile::Unlocked) return access();
+  const bool writing = type == F_WRLCK;
+  if (ch.lock == WholeFile::Shared && writing) return kIllegalFunctionCall;
+  if (ch.lock != WholeFile::Unlocked) {
+    ch.unflushed = ch.unflushed || (writing && ch.clientCaches);
+    return access();
+  }
   if (const int error = SetLock(ch.fd, type, offset, length)) return error;
-  const int error = access();
+  if (!writing) DropCachedPages(ch, offset, length);
+  int error = access();
+  if (error == 0 && writing && ch.clientCaches) error = Flush(ch);
   SetLock(ch.fd, F_UNLCK, offset, length);
   return error;
+}
+
+// Opens the file under its name as written; only when no such name exists is the directory
+// searched without regard to case, and a file that is not there at all is made as written.
+int OpenByDosName(const std::string& dosPath, int& fd) {
+  fd = ::open(detail::LinuxPath(dosPath).c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0) return 0;
+  if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  const auto resolved = detail::SearchPath(dosPath);
+  if (!resolved) return kPathNotFound;
+  fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  return fd < 0 ? DosErrorFromErrno(errno, errno == ENOENT) : 0;
 }
 
 }  // namespace
@@ -184,16 +225,15 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
     if (recordLength < 1 || recordLength > 32767) return kIllegalFunctionCall;
     if (const int fault = detail::InjectedFault(detail::BaseName(path))) return fault;
     if (BadName(path)) return kBadFileName;
-    const auto resolved = ResolvePath(path);
-    if (!resolved) return kPathNotFound;
-    const int fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return DosErrorFromErrno(errno, errno == ENOENT);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return kPathFileAccess;
-    }
-    Channels()[channel] = Channel{fd, recordLength, WholeFile::Unlocked, std::string(detail::BaseName(path))};
+    int fd = -1;
+    if (const int error = OpenByDosName(path, fd)) return error;
+    const auto kind = detail::KindOf(fd);
+    Channel opened;
+    opened.fd = fd;
+    opened.recordLength = recordLength;
+    opened.name = std::string(detail::BaseName(path));
+    opened.clientCaches = !kind || !kind->locksKeepCoherent;
+    Channels()[channel] = std::move(opened);
     return 0;
   });
 }
@@ -262,10 +302,17 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    const bool locking = lock != WholeFile::Unlocked;
+    if (!locking && ch->unflushed) {
+      if (const int flushError = Flush(*ch)) return flushError;
+    }
     if (const int lockError = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return lockError;
     ch->lock = lock;
-    // The mapping follows the file as it is now, also when another program shortened it.
-    if (lock != WholeFile::Unlocked && !Remap(*ch)) Unmap(*ch);
+    if (locking) {
+      DropCachedPages(*ch, 0, 0);
+      // The mapping follows the file as it is now, also when another program shortened it.
+      if (!ch->clientCaches && !Remap(*ch)) Unmap(*ch);
+    }
     return 0;
   });
 }
@@ -278,6 +325,7 @@ bool UnlockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Unloc
 
 void CloseFile(int channel) {
   if (!IsOpen(channel)) return;
+  if (Channels()[channel].unflushed) ::fdatasync(Channels()[channel].fd);  // its lock goes with it
   Unmap(Channels()[channel]);
   ::close(Channels()[channel].fd);
   Channels()[channel] = Channel{};
@@ -291,7 +339,9 @@ bool DeleteFile(std::string_view dosPath) {
   const std::string path(dosPath);
   return Guarded([&]() -> int {
     if (BadName(path)) return kBadFileName;
-    const auto resolved = ResolvePath(path);
+    if (::unlink(detail::LinuxPath(path).c_str()) == 0) return 0;
+    if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+    const auto resolved = detail::SearchPath(path);
     if (!resolved) return kPathNotFound;
     if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
     return 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/platform.h"
 #include "platform/test_support.h"
@@ -64,6 +65,36 @@ TEST_F(DosFiles, PathsMatchExactlyFirstThenWithoutRegardToCase) {
       EXPECT_EQ(*resolved, c.expected) << c.dos;
     }
   }
+}
+
+TEST_F(DosFiles, FilesOpenAndDeleteUnderTheNamesTheyAlreadyHave) {
+  std::ofstream(dir_ / "MASTER" / "P!Pay.DAT") << "exac";
+  std::ofstream(dir_ / "MASTER" / "p!pay.dat") << "lowr";
+  std::ofstream(dir_ / "MASTER" / "J!Person.DAT") << "pers";
+  struct Case {
+    const char* dos;
+    const char* content;  // the first record as read; "" = a new, empty file
+    const char* stored;   // the file's name in MASTER afterwards
+  } cases[] = {
+      {"..\\MASTER\\P!Pay.DAT", "exac", "P!Pay.DAT"},
+      {"..\\MASTER\\p!pay.dat", "lowr", "p!pay.dat"},
+      {"..\\master\\J!PERSON.dat", "pers", "J!Person.DAT"},
+      {"..\\Master\\P!Roll.dat", "", "P!Roll.dat"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::OpenFile(1, c.dos, 4)) << c.dos;
+    std::array<std::uint8_t, 4> record{};
+    ASSERT_TRUE(platform::ReadRecord(1, 1, record)) << c.dos;
+    const std::string expected = *c.content ? c.content : std::string(4, '\0');
+    EXPECT_EQ(std::string(record.begin(), record.end()), expected) << c.dos;
+    platform::CloseFile(1);
+    EXPECT_TRUE(fs::exists(dir_ / "MASTER" / c.stored)) << c.dos;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "master"));
+  ASSERT_TRUE(platform::DeleteFile("..\\master\\p!ROLL.DAT"));
+  EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "P!Roll.dat"));
+  ASSERT_TRUE(platform::DeleteFile("..\\MASTER\\p!pay.dat"));
+  EXPECT_TRUE(fs::exists(dir_ / "MASTER" / "P!Pay.DAT"));
 }
 
 TEST_F(DosFiles, DirectoriesAreMadeUnderTheNamesTheyAlreadyHave) {
@@ -223,6 +254,28 @@ TEST_F(DosFiles, AFileLockedByAnotherWorkstationRefusesLockReadAndWrite) {
   ASSERT_TRUE(platform::UnlockFile(1));
   EXPECT_EQ(InChild(otherWorkstation), 0);
   EXPECT_EQ(platform::FileLength(1), 24);
+}
+
+TEST_F(DosFiles, ALockHeldElsewhereIsTriedForASecondOnTheClockBeforeItIsRefused) {
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 8));
+  ASSERT_TRUE(platform::LockFile(1));
+  auto otherWorkstation = [] {
+    RecordingTrap trap;
+    platform::TrapScope scope(trap.AsTrap());
+    if (!platform::OpenFile(1, "..\\MASTER\\S.INX", 8)) return 100;
+    std::array<std::uint8_t, 8> buf{};
+    int tooShortOrLong = 0;
+    const std::function<bool()> refused[] = {[] { return platform::LockFile(1); },
+                                             [&] { return platform::ReadRecord(1, 1, buf); }};
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+      const double start = platform::Timer();
+      if (refused[i]()) return 101;
+      const double waited = platform::Timer() - start;
+      if (waited < 1.0 || waited > 1.01) tooShortOrLong |= 1 << i;
+    }
+    return trap.codes == std::vector<int>{70, 70} ? tooShortOrLong : 102;
+  };
+  EXPECT_EQ(InChild(otherWorkstation), 0);
 }
 
 TEST_F(DosFiles, ClosingOneChannelKeepsTheLocksOfAnother) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/internal.h"
 
 namespace platform {
 namespace {
@@ -44,14 +44,17 @@ std::string Join(const std::string& directory, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> ResolvePath(std::string_view dosPath) {
-  // Most names are stored as the program writes them: one look settles those.
-  std::string direct(dosPath);
-  for (char& c : direct) {
+namespace detail {
+
+std::string LinuxPath(std::string_view dosPath) {
+  std::string path(dosPath);
+  for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  if (!direct.empty() && direct.back() != '/' && Exists(direct)) return direct;
+  return path;
+}
 
+std::optional<std::string> SearchPath(std::string_view dosPath) {
   std::vector<std::string> parts;
   std::string current;
   for (const char c : dosPath) {
@@ -93,6 +96,15 @@ std::optional<std::string> ResolvePath(std::string_view dosPath) {
     if (!last && !IsDirectory(path)) return std::nullopt;
   }
   return path.empty() ? std::string(".") : path;
+}
+
+}  // namespace detail
+
+std::optional<std::string> ResolvePath(std::string_view dosPath) {
+  // Most names are stored as the program writes them: one look settles those.
+  std::string direct = detail::LinuxPath(dosPath);
+  if (!direct.empty() && direct.back() != '/' && Exists(direct)) return direct;
+  return detail::SearchPath(dosPath);
 }
 
 }  // namespace platform

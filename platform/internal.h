@@ -27,6 +27,10 @@ bool ValidFaultList(const std::string& list, std::string* error);
 
 // Clock start and reset.
 void StartClock(const Settings& settings);
+// Seconds on a steady scale, for measuring a wait: real time, or the virtual time waited.
+double SteadySeconds();
+// Lets the time pass as Idle does, without showing the screen.
+void Pause(double seconds);
 // Parses "YYYY-MM-DD hh:mm:ss".
 std::optional<DateTime> ParseDateTime(std::string_view text);
 
@@ -50,6 +54,31 @@ std::uint8_t* KitTextMemory();
 
 // A command line split into words: blanks separate, quotes group, no shell involved.
 std::vector<std::string> CommandWords(std::string_view line);
+
+// A DOS path with slashes for its backslashes, each name as written.
+std::string LinuxPath(std::string_view dosPath);
+// ResolvePath without its first look at the name as written: each component matched exactly,
+// else without regard to case.
+std::optional<std::string> SearchPath(std::string_view dosPath);
+
+// The file system an open file or directory lives on: `networked` for network and FUSE
+// file systems (and unknown ones); `locksKeepCoherent` where a byte-range lock is enough for
+// every workstation to see what another wrote under it (a local disk, the NFS client),
+// otherwise the client may answer reads from its cache and hold back writes.
+struct FileSystemKind {
+  std::string name;
+  bool networked;
+  bool locksKeepCoherent;
+};
+std::optional<FileSystemKind> KindOf(int fd);
+// The mount a path lies on, from /proc/self/mountinfo: mount point, file system type,
+// source, and the mount's and the file system's options joined by commas.
+struct Mount {
+  std::string point, type, source, options;
+};
+std::optional<Mount> MountOf(const std::string& path);
+// The settings of the mount known to keep locks, reads or writes on this workstation.
+std::vector<std::string> UnsafeShareSettings(const Mount& mount);
 
 // The file name part of a DOS path (after the last backslash or slash).
 std::string_view BaseName(std::string_view dosPath);

@@ -184,6 +184,16 @@ bool RenameFile(std::string_view dosPath, std::string_view newDosPath);
 // Makes a directory and the missing ones above it (MKDIR); an existing one is fine.
 bool MakeDirectory(std::string_view dosPath);
 
+// What one workstation can tell about a directory that several are to share the suite's
+// files in: whether byte-range locks work and conflict between two open files, the file
+// system's kind, and the mount settings known to keep locks, reads or writes on this
+// workstation. One line per finding; `fit` when nothing speaks against sharing.
+struct ShareCheck {
+  bool fit = false;
+  std::vector<std::string> findings;
+};
+ShareCheck CheckShare(std::string_view directory);
+
 // ---------------------------------------------------------------- text screen
 
 inline constexpr int kRows = 25;

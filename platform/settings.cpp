@@ -28,9 +28,7 @@ std::optional<Settings> SettingsFromEnvironment(std::string* error) {
   s.screenDump = GetEnv("PAYROLL_SCREEN_DUMP").value_or("");
 
   const auto clock = GetEnv("PAYROLL_CLOCK");
-  if (!clock || clock->empty()) {
-    s.clock = s.console == ConsoleKind::Terminal ? ClockKind::Real : ClockKind::Virtual;
-  } else if (*clock == "real") {
+  if (!clock || clock->empty() || *clock == "real") {
     s.clock = ClockKind::Real;
   } else if (*clock == "virtual") {
     s.clock = ClockKind::Virtual;

@@ -36,12 +36,12 @@ class ScopedEnv {
   }
 };
 
-TEST(Settings, DefaultsFollowTheConsole) {
+TEST(Settings, DefaultsAreTheRealClockAndTheWorkingDirectoryPrinter) {
   ScopedEnv env({{"PAYROLL_CONSOLE", "headless"}});
   const auto s = platform::SettingsFromEnvironment(nullptr);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->console, platform::ConsoleKind::Headless);
-  EXPECT_EQ(s->clock, platform::ClockKind::Virtual);
+  EXPECT_EQ(s->clock, platform::ClockKind::Real);
   EXPECT_EQ(s->lpt1, "LPT1.PRN");
   EXPECT_FALSE(s->now);
   EXPECT_FALSE(s->printFormat);
@@ -50,7 +50,7 @@ TEST(Settings, DefaultsFollowTheConsole) {
 
 TEST(Settings, ValuesAreRead) {
   ScopedEnv env({{"PAYROLL_CONSOLE", "headless"},
-                 {"PAYROLL_CLOCK", "real"},
+                 {"PAYROLL_CLOCK", "virtual"},
                  {"PAYROLL_NOW", "2011-02-28 23:59:58"},
                  {"PAYROLL_LPT1", "|cat"},
                  {"PAYROLL_FAULTS", "P!MperY.DAT:70:3:1"},
@@ -60,7 +60,7 @@ TEST(Settings, ValuesAreRead) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->printFormat, platform::PrintFormat::Pdf);
   EXPECT_EQ(s->worksheet, "kt20.csv");
-  EXPECT_EQ(s->clock, platform::ClockKind::Real);
+  EXPECT_EQ(s->clock, platform::ClockKind::Virtual);
   ASSERT_TRUE(s->now);
   EXPECT_EQ(s->now->day, 28);
   EXPECT_EQ(s->now->second, 58);

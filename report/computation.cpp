@@ -33,24 +33,19 @@ EmployeeWorkings AccumulateEmployee(ReportRun& run) {
   // reset in memory but not written, so a damaged entry cannot stretch the parallel files.
   const bool onPersonFile = recNo <= RecordCount(run.personChannel, PersonRecord::kLength);
 
-  bool periodRead = false;
-  {
-    RecordFile system(context, kSystemFile);
-    periodRead = system.Read(1, run.system);
-  }
+  const RecordFile system(run.files, kSystemFile);
+  const bool periodRead = system.Read(1, run.system);
   const std::string openPeriod = Get(run.system, kOpenPeriod);
 
-  {
-    RecordFile years(context, kYearFile);
-    if (years.Read(recNo, run.year)) RepairIfBlank(years, recNo, run.year, onPersonFile);
-  }
+  const RecordFile years(run.files, kYearFile);
+  if (years.Read(recNo, run.year)) RepairIfBlank(years, recNo, run.year, onPersonFile);
 
-  RecordFile pays(context, kPayFile);
-  RecordFile rolls(context, kRollFile);
+  const RecordFile pays(run.files, kPayFile);
+  const RecordFile rolls(run.files, kRollFile);
   const bool payRead = pays.Read(recNo, run.pay);
   rolls.Read(recNo, run.roll);
 
-  RecordFile groups(context, kPayGroupFile);
+  const RecordFile groups(run.files, kPayGroupFile);
   if (FindPayGroup(run, groups.Channel()) == PayGroupAnswer::NotFound) {
     platform::Locate(kMessageRow, kMessageColumn);
     platform::Print(codec::Tis(u8"ไม่พบรหัสกลุ่มการจ่าย"), true);
@@ -65,8 +60,8 @@ EmployeeWorkings AccumulateEmployee(ReportRun& run) {
 
   // A record whose read was skipped is left out: its image is zero and nothing is repaired.
   if (periodRead) {
-    RecordFile monthRuns(context, Directory::Period, MonthRunsFileName(openPeriod),
-                         MonthRunsRecord::kLength);
+    const RecordFile monthRuns(run.files, Directory::Period, MonthRunsFileName(openPeriod),
+                               MonthRunsRecord::kLength);
     if (monthRuns.Read(recNo, run.monthRuns)) {
       RepairIfBlank(monthRuns, recNo, run.monthRuns, onPersonFile);
     }

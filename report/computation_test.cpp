@@ -30,7 +30,6 @@ class Computation : public testing::PayrollFixture {
     run.employeeRecNo = recNo;
     run.person = person;
     workings_ = AccumulateEmployee(run);
-    EXPECT_EQ(platform::FreeChannel(), 3) << "files left open";
     platform::CloseAllFiles();
     return run.totals;
   }
@@ -228,6 +227,27 @@ TEST_F(Computation, UnknownPayGroupIsShownAndTheLastGroupsRunsCount) {
   EXPECT_DOUBLE_EQ(totals[12].Wages, 130);
   EXPECT_EQ(ScreenText(15, 30, 21), codec::Tis(u8"ไม่พบรหัสกลุ่มการจ่าย"));
   EXPECT_EQ(platform::CursorRow(), 16);
+}
+
+TEST_F(Computation, TheFilesOfTheRunAreOpenedForTheFirstEmployeeAndStayOpen) {
+  OpenPeriod("12-2553", "31-12-2553");
+  Write(kPayGroupFile, 1, Group("01", "*", "*", 1));
+  for (std::int32_t recNo : {1, 2}) {
+    AddEmployee(recNo, kLongServing, Roll("01"), Pay({1000, 0}), FullYear(1000, 0),
+                Slots<MonthRunsRecord>({{700, 0}}));
+  }
+  ReportRun run(context_);
+  OpenEmployeeFiles(run);
+  run.person = kLongServing;
+  run.employeeRecNo = 1;
+  AccumulateEmployee(run);
+  const int firstFree = platform::FreeChannel();
+  EXPECT_EQ(firstFree, 9);  // the two employee files and the six files of the computation
+  run.employeeRecNo = 2;
+  AccumulateEmployee(run);
+  EXPECT_EQ(platform::FreeChannel(), firstFree);
+  EXPECT_DOUBLE_EQ(run.totals[12].Wages, 2 * 700 + 2 * 1000);
+  platform::CloseAllFiles();
 }
 
 TEST_F(Computation, SkippedReadsLeaveTheRecordOutAndWriteNothing) {

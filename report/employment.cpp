@@ -52,8 +52,8 @@ Employment IsEmployedOn(ReportRun& run, std::string_view date) {
     case DateVerdict::LeftEarlierYear: return {false, true};
     case DateVerdict::LeftSameMonth: break;
   }
-  RecordFile groups(run.context, kPayGroupFile);
-  RecordFile rolls(run.context, kRollFile);
+  const RecordFile groups(run.files, kPayGroupFile);
+  const RecordFile rolls(run.files, kRollFile);
   rolls.Read(run.employeeRecNo, run.roll);
   const PayGroupAnswer answer = FindPayGroup(run, groups.Channel());
   return {SameMonthLeaverCounts(answer, Get(run.roll, kRunLimit), RecordedRuns(run.payGroup)),

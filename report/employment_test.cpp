@@ -149,7 +149,7 @@ TEST_F(PayGroupFiles, LeaverOfTheMonthCountsByTheGroupAndRunLimit) {
     EXPECT_FALSE(e.leftInEarlierYear);
     EXPECT_EQ(Get(run.roll, kRunLimit), c.runLimit);  // the roll record was read afresh
   }
-  EXPECT_FALSE(platform::IsOpen(1));  // both files closed again
+  EXPECT_EQ(platform::FreeChannel(), 3);  // both files opened once and kept for the run
 }
 
 TEST_F(PayGroupFiles, OtherVerdictsNeedNoFiles) {

@@ -85,7 +85,7 @@ lpadmin -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 
 "$mkpayroll" "$work/company" --employees 40 --seed 3 >/dev/null
 (cd "$work/company/PROG" &&
-  PAYROLL_CONSOLE=headless PAYROLL_KEYS=Y PAYROLL_SCREEN_DUMP="$work/screen.txt" \
+  PAYROLL_CONSOLE=headless PAYROLL_CLOCK=virtual PAYROLL_KEYS=Y PAYROLL_SCREEN_DUMP="$work/screen.txt" \
   PAYROLL_PRINT_FORMAT=pdf PAYROLL_LPT1="|lp -d $queue" "$kt20" >"$work/kt20.out") ||
   fail "kt20 ended with status $? (screen: $(sed -n 25p "$work/screen.txt" 2>/dev/null))"
 
@@ -106,7 +106,7 @@ inked=$(od -An -tu1 -v "$work"/printed*.pgm | tr -s ' ' '\n' | awk '$1 != "" && 
 # A queue that does not exist refuses the job: a device fault on the bottom line.
 status=0
 (cd "$work/company/PROG" &&
-  PAYROLL_CONSOLE=headless PAYROLL_KEYS=Y PAYROLL_SCREEN_DUMP="$work/refused.txt" \
+  PAYROLL_CONSOLE=headless PAYROLL_CLOCK=virtual PAYROLL_KEYS=Y PAYROLL_SCREEN_DUMP="$work/refused.txt" \
   PAYROLL_PRINT_FORMAT=pdf PAYROLL_LPT1="|lp -d NO-SUCH-QUEUE" "$kt20" >/dev/null 2>&1) || status=$?
 [ "$status" = 3 ] || fail "kt20 on a refusing queue ended with status $status, not waiting at the prompt"
 sed -n 25p "$work/refused.txt" | grep -q "^ Divice Fault " ||

@@ -16,7 +16,7 @@ constexpr const char* kHelp =
     "  PAYROLL_CONSOLE      terminal | headless (default: terminal on a terminal)\n"
     "  PAYROLL_KEYS         headless key script, e.g. \"Y\" or \"<Esc>\"\n"
     "  PAYROLL_SCREEN_DUMP  file that receives the screen when the program ends\n"
-    "  PAYROLL_CLOCK        real | virtual (default: real on a terminal, else virtual)\n"
+    "  PAYROLL_CLOCK        real | virtual (default: real; virtual is for tests)\n"
     "  PAYROLL_NOW          YYYY-MM-DD hh:mm:ss, the time the clock starts at\n"
     "  PAYROLL_LPT1         printer destination: a file, or |command (default LPT1.PRN)\n"
     "  PAYROLL_PRINT_FORMAT raw | utf8 | pdf (default: pdf for a file ending in .pdf,\n"

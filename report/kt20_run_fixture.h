@@ -53,6 +53,7 @@ class Kt20Run : public PayrollFixture {
     fs::remove(printer);
     fs::remove(dump);
     env.emplace("PAYROLL_CONSOLE", "headless");
+    env.emplace("PAYROLL_CLOCK", "virtual");
     env.emplace("PAYROLL_KEYS", keys);
     env.emplace("PAYROLL_LPT1", printer.string());
     env.emplace("PAYROLL_SCREEN_DUMP", dump.string());

@@ -272,8 +272,9 @@ TEST_F(Kt20Trap, FileInUseIsRetriedWithoutAPromptUpToFourTimes) {
   EXPECT_EQ(five.status, 0);
   EXPECT_EQ(five.printed, clean.printed);
   // Three, then two more later (a retried operation counts again): the count is carried,
-  // so the second of those prompts, where the key script runs out.
-  const Outcome carried = Run("Y", {{"PAYROLL_FAULTS", "P!MperY.DAT:70:3:2,P!MperY.DAT:70:2:6"}});
+  // so the second of those prompts, where the key script runs out. The file is opened once
+  // for the run: its operations are the open, then one read for each employee.
+  const Outcome carried = Run("Y", {{"PAYROLL_FAULTS", "P!MperY.DAT:70:3:1,P!MperY.DAT:70:2:5"}});
   EXPECT_EQ(carried.status, 3);
 }
 
@@ -282,8 +283,8 @@ TEST_F(Kt20Trap, GivingUpOnAReadInUseSkipsTheRecordWithoutWritingIt) {
   // Employee 2's year record is never written; the read of it is refused and given up.
   fs::resize_file(root_ / "MASTER" / "P!MperY.DAT", 1 * YearRecord::kLength);
   const auto before = fs::file_size(root_ / "MASTER" / "P!MperY.DAT");
-  // Operations on P!MperY.DAT: employee 1 open and read, employee 2 open, then its read.
-  const Outcome out = Run("Y<Esc>", {{"PAYROLL_FAULTS", "P!MperY.DAT:70:5:3"}});
+  // Operations on P!MperY.DAT: the open for the run and employee 1's read, then employee 2's.
+  const Outcome out = Run("Y<Esc>", {{"PAYROLL_FAULTS", "P!MperY.DAT:70:5:2"}});
   EXPECT_EQ(out.status, 0);
   EXPECT_EQ(fs::file_size(root_ / "MASTER" / "P!MperY.DAT"), before);
   EXPECT_FALSE(out.printed.empty());

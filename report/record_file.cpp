@@ -38,6 +38,15 @@ std::int32_t RecordCount(int channel, int recordLength) {
       std::min<std::int64_t>(platform::FileLength(channel) / recordLength, INT32_MAX));
 }
 
+int RunFiles::Channel(Directory directory, std::string_view name, int recordLength) {
+  for (const Kept& k : kept_) {
+    if (k.directory == directory && k.name == name) return k.channel;
+  }
+  const int channel = OpenOnFreeChannel(context_, PayrollFile{name, directory, recordLength});
+  if (channel != 0) kept_.push_back({directory, std::string(name), channel});
+  return channel;
+}
+
 void RecordFile::Close() {
   if (channel_ != 0) platform::CloseFile(channel_);
   channel_ = 0;

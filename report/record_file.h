@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "report/records.h"
@@ -26,14 +27,40 @@ int OpenOnFreeChannel(const RunContext& context, const PayrollFile& file);
 // Whole records in the file on `channel`.
 std::int32_t RecordCount(int channel, int recordLength);
 
+// The files a run reads for every employee: each is opened when first needed and stays
+// open to the end of the program, which closes every file; an open that was skipped is
+// tried again the next time the file is needed.
+class RunFiles {
+ public:
+  explicit RunFiles(const RunContext& context) : context_(context) {}
+  // The file's channel; 0 when its open was skipped.
+  int Channel(Directory directory, std::string_view name, int recordLength);
+
+ private:
+  struct Kept {
+    Directory directory;
+    std::string name;
+    int channel;
+  };
+  const RunContext& context_;
+  std::vector<Kept> kept_;
+};
+
 class RecordFile {
  public:
   RecordFile(const RunContext& context, const PayrollFile& file)
-      : channel_(OpenOnFreeChannel(context, file)) {}
+      : channel_(OpenOnFreeChannel(context, file)), owned_(true) {}
   RecordFile(const RunContext& context, Directory directory, std::string_view name,
              int recordLength)
       : RecordFile(context, PayrollFile{name, directory, recordLength}) {}
-  ~RecordFile() { Close(); }
+  // One of the run's files, which stays open when this goes.
+  RecordFile(RunFiles& files, Directory directory, std::string_view name, int recordLength)
+      : channel_(files.Channel(directory, name, recordLength)), owned_(false) {}
+  RecordFile(RunFiles& files, const PayrollFile& file)
+      : RecordFile(files, file.directory, file.name, file.recordLength) {}
+  ~RecordFile() {
+    if (owned_) Close();
+  }
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
@@ -52,6 +79,7 @@ class RecordFile {
 
  private:
   int channel_ = 0;
+  bool owned_;
 };
 
 // The marker check: a record that was read but never written by the suite is replaced by

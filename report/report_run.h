@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "report/month_totals.h"
+#include "report/record_file.h"
 #include "report/records.h"
 #include "report/run_context.h"
 
@@ -30,6 +31,8 @@ struct ReportRun {
   // J!Person.DAT and P!InxSQL.INX, open from OpenEmployeeFiles to the end of the program.
   int personChannel = 0;
   int indexChannel = 0;
+  // The files read for each employee, open from their first use to the end of the program.
+  RunFiles files{context};
 
   MonthTotals totals;
 };

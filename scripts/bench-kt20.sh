@@ -27,7 +27,7 @@ headless_run() {
   shift
   for _ in 1 2 3; do
     start=$(now)
-    env PAYROLL_CONSOLE=headless PAYROLL_KEYS=Y "$@" \
+    env PAYROLL_CONSOLE=headless PAYROLL_CLOCK=virtual PAYROLL_KEYS=Y "$@" \
       /usr/bin/time -f "%M" -o "$work/$name.mem" "$top/build/bin/kt20"
     took=$(echo "$(now) - $start" | bc)
     if [ -z "$best" ] || [ "$(echo "$took < $best" | bc)" = 1 ]; then best=$took; fi

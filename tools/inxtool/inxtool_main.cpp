@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kCommandsText =
     "create BASE K | add BASE KEY [RECNO] | find BASE KEY | delete [--keep] BASE KEY | change BASE OLD NEW | "
-    "scan BASE LOW HIGH | check BASE | repair BASE | dump BASE | batch BASE";
+    "scan BASE LOW HIGH | check BASE | repair BASE | dump BASE | batch BASE | sharecheck DIR";
 
 constexpr const char* kHelpText =
     "inxtool: the suite's indexed record files (BASE.INX, beside BASE.DAT) from the command line\n"
@@ -26,12 +26,13 @@ constexpr const char* kHelpText =
     "  inxtool check BASE               ok, or one line per broken rule of the index format\n"
     "  inxtool repair BASE              rebuild a damaged index; the old one is kept as BASE.INX.bak\n"
     "  inxtool dump BASE                the header, the branch chain, the leaves and the free lists\n"
+    "  inxtool sharecheck DIR           whether a directory is fit to share between workstations\n"
     "  inxtool batch BASE               commands from standard input: add KEY, addrec RECNO KEY,\n"
     "                                   find KEY, delete KEY, keep KEY, change OLD<TAB>NEW,\n"
     "                                   scan LOW<TAB>HIGH, check\n"
     "\n"
-    "Exit status: 0 when the command ran, 1 for a failed check or a repair that recovered\n"
-    "nothing, 2 for bad arguments, 3 when a headless key script ran out, 4 when the operator\n"
+    "Exit status: 0 when the command ran, 1 for a failed check, a repair that recovered\n"
+    "nothing or a directory unfit to share, 2 for bad arguments, 3 when a headless key script ran out, 4 when the operator\n"
     "ended the program at the error prompt. find, scan, check and dump change no file.\n"
     "Settings: the PAYROLL_* variables of the suite (PAYROLL_CONSOLE, PAYROLL_KEYS, PAYROLL_FAULTS, ...).\n";
 
@@ -47,7 +48,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"create", 1, false}, {"add", 1, false},  {"add", 2, false},   {"find", 1, false},
     {"delete", 1, false}, {"delete", 1, true}, {"change", 2, false}, {"scan", 2, false}, {"check", 0, false},
-    {"repair", 0, false}, {"dump", 0, false},  {"batch", 0, false},
+    {"repair", 0, false}, {"dump", 0, false},  {"batch", 0, false}, {"sharecheck", 0, false},
 };
 
 int BadArguments(const std::string& message) {
@@ -55,10 +56,19 @@ int BadArguments(const std::string& message) {
   return 2;
 }
 
+// Whether the directory is fit for several workstations to share tables in: exit 0 or 1.
+int ShareCheck(const std::string& directory) {
+  const platform::ShareCheck check = platform::CheckShare(directory);
+  for (const std::string& finding : check.findings) std::printf("%s\n", finding.c_str());
+  std::printf("%s\n", check.fit ? "fit to share" : "not fit to share");
+  return check.fit ? 0 : 1;
+}
+
 int Run(const Command& command, const std::string& base, const std::vector<std::string>& args) {
   // The tool's own file steps fail the way the engine's do: the library's prompt on row 25.
   platform::TrapScope trap(indexfile::LibraryErrorHandler);
   const std::string name = command.name;
+  if (name == "sharecheck") return ShareCheck(base);
   if (name == "create") {
     const auto k = inxtool::ParseNumber(args[0]);
     if (!k || *k < indexfile::kMinKeyLength || *k > indexfile::kMaxKeyLength) {

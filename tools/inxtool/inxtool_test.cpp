@@ -38,7 +38,7 @@ class Inxtool : public ::testing::Test {
               bool keepErrors = false) {
     const fs::path in = dir_ / "stdin.txt";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "cd '" + dir_.string() + "' && env " + environment + " '" + tool_ + "' " + arguments +
+    const std::string command = "cd '" + dir_.string() + "' && env PAYROLL_CLOCK=virtual " + environment + " '" + tool_ + "' " + arguments +
                                 " < stdin.txt " + (keepErrors ? "2>&1" : "2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     Outcome outcome{"", -1};
@@ -317,6 +317,18 @@ TEST_F(Inxtool, CheckNamesEveryBrokenRuleAndDumpStillLists) {
   EXPECT_EQ(dump.status, 0);
   EXPECT_NE(dump.out.find("\"ZZZZ\" -> record 1"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("key count           9"), std::string::npos) << dump.out;
+}
+
+TEST_F(Inxtool, SharecheckEndsWithAPlainVerdictAndItsExitStatus) {
+  const Outcome local = Run("sharecheck .");
+  EXPECT_EQ(local.status, 0) << local.out;
+  EXPECT_NE(local.out.find("byte-range locks: work, and conflict between two open files\n"), std::string::npos)
+      << local.out;
+  EXPECT_TRUE(local.out.ends_with("\nfit to share\n")) << local.out;
+  const Outcome missing = Run("sharecheck NOWHERE");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "no such directory: NOWHERE\nnot fit to share\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // stdin.txt only
 }
 
 }  // namespace

@@ -20,5 +20,5 @@ function(payroll_tests name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PAYROLL_BIN=${CMAKE_BINARY_DIR}/bin;PAYROLL_SOURCE=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "PAYROLL_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()

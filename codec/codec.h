@@ -57,7 +57,7 @@ std::optional<std::string> StrictTis620(std::string_view utf8);
 // Field kinds and a field's place in a record, so that a layout is described once as data.
 enum class FieldKind { Int16, Int32, Single, Double, Text, Date };
 
-struct FieldSpec {
+struct FieldPlace {
   std::size_t offset;
   std::size_t width;
   FieldKind kind;

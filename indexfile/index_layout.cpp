@@ -20,8 +20,8 @@ constexpr HeaderNumber kHeaderNumbers[] = {
     {46, &IndexHeader::freeRecordListHead},
     {50, &IndexHeader::nextRecordNumber},
 };
-constexpr codec::FieldSpec kFileTitle{12, kFileTitleWidth, codec::FieldKind::Text};
-constexpr codec::FieldSpec kKeyLength{40, 2, codec::FieldKind::Int16};
+constexpr codec::FieldPlace kFileTitle{12, kFileTitleWidth, codec::FieldKind::Text};
+constexpr codec::FieldPlace kKeyLength{40, 2, codec::FieldKind::Int16};
 static_assert(kFileTitle.offset + kFileTitle.width == kKeyLength.offset);
 
 }  // namespace

@@ -5,12 +5,12 @@
 namespace suitedemo {
 namespace {
 
-struct ItemSpec {
+struct LeadingItem {
   std::size_t width;
   bool listed;  // shown as a column of the record list
 };
 
-constexpr std::array<ItemSpec, kFirstMonth> kLeadingItems = {{
+constexpr std::array<LeadingItem, kFirstMonth> kLeadingItems = {{
     {kKeyLength, true},    // code
     {30, true},            // name
     {10, true},            // start date
@@ -20,8 +20,8 @@ constexpr std::array<ItemSpec, kFirstMonth> kLeadingItems = {{
     {1, false},            // pay group
 }};
 
-constexpr std::array<codec::FieldSpec, kItemCount> Layout() {
-  std::array<codec::FieldSpec, kItemCount> layout{};
+constexpr std::array<codec::FieldPlace, kItemCount> Layout() {
+  std::array<codec::FieldPlace, kItemCount> layout{};
   std::size_t offset = 0;
   for (int item = 0; item < kItemCount; ++item) {
     const std::size_t width = item < kFirstMonth ? kLeadingItems[static_cast<std::size_t>(item)].width : kHoursWidth;
@@ -33,14 +33,14 @@ constexpr std::array<codec::FieldSpec, kItemCount> Layout() {
 
 constexpr auto kLayout = Layout();
 
-const codec::FieldSpec& Spec(int item) {
+const codec::FieldPlace& Place(int item) {
   assert(item >= 0 && item < kItemCount);
   return kLayout[static_cast<std::size_t>(item)];
 }
 
 }  // namespace
 
-std::size_t ItemWidth(int item) { return Spec(item).width; }
+std::size_t ItemWidth(int item) { return Place(item).width; }
 
 std::size_t RecordLength() { return kLayout.back().offset + kLayout.back().width; }
 
@@ -54,7 +54,7 @@ EmployeeRecord BlankRecord() {
 EmployeeRecord RecordFromImage(codec::ConstBytes image) {
   EmployeeRecord record;
   for (int item = 0; item < kItemCount; ++item) {
-    record[static_cast<std::size_t>(item)] = codec::GetText(image, Spec(item).offset, Spec(item).width);
+    record[static_cast<std::size_t>(item)] = codec::GetText(image, Place(item).offset, Place(item).width);
   }
   return record;
 }
@@ -62,18 +62,18 @@ EmployeeRecord RecordFromImage(codec::ConstBytes image) {
 std::vector<std::uint8_t> ImageOfRecord(const EmployeeRecord& record) {
   std::vector<std::uint8_t> image(RecordLength(), ' ');
   for (int item = 0; item < kItemCount; ++item) {
-    codec::PutText(image, Spec(item).offset, Spec(item).width, record[static_cast<std::size_t>(item)]);
+    codec::PutText(image, Place(item).offset, Place(item).width, record[static_cast<std::size_t>(item)]);
   }
   return image;
 }
 
 std::vector<std::int32_t> ListWidths() {
   std::vector<std::int32_t> widths;
-  for (const auto& spec : kLeadingItems) {
-    const auto width = static_cast<std::int32_t>(spec.width);
-    widths.push_back(spec.listed ? width : -width);
+  for (const auto& leading : kLeadingItems) {
+    const auto width = static_cast<std::int32_t>(leading.width);
+    widths.push_back(leading.listed ? width : -width);
   }
-  widths.push_back(-static_cast<std::int32_t>(RecordLength() - Spec(kFirstMonth).offset));
+  widths.push_back(-static_cast<std::int32_t>(RecordLength() - Place(kFirstMonth).offset));
   return widths;
 }
 

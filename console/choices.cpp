@@ -11,7 +11,6 @@
 namespace console {
 namespace {
 
-using detail::PutText;
 
 constexpr int kTab = 9;
 constexpr int kEnter = 13;
@@ -65,7 +64,7 @@ int Stepped(int chosen, int code, int count) {
 void ShowSaveOptions(int chosen) {
   for (int k = 1; k <= kGoOnEditing; ++k) {
     platform::Color(k == chosen ? 0 : 7, k == chosen ? 7 : 0);
-    PutText(platform::kRows, kSaveOptions[k - 1].column, codec::Tis(kSaveOptions[k - 1].text));
+    WriteOnScreen(platform::kRows, kSaveOptions[k - 1].column, codec::Tis(kSaveOptions[k - 1].text));
   }
 }
 
@@ -115,14 +114,14 @@ std::int16_t SpinChoice(std::span<const std::string> options, std::int16_t count
   int chosen = n == 0 ? 0 : start >= 1 && start <= n ? start : 1;
   if (framed) {
     platform::Color(2, 6);
-    PutText(row, column - 1L, "<" + std::string(width, ' ') + ">");
+    WriteOnScreen(row, column - 1L, "<" + std::string(width, ' ') + ">");
   }
   std::string shown;
   for (;;) {
     shown = chosen == 0 ? std::string(width, ' ')
                         : SpinText(given[static_cast<std::size_t>(chosen - 1)], width);
     platform::Color(0, 7);
-    PutText(row, column, shown);
+    WriteOnScreen(row, column, shown);
     platform::Color(7, 0);
     const int code = KeyCode(platform::WaitKey());
     platform::Sound(900, 0.5);
@@ -136,8 +135,8 @@ std::int16_t SpinChoice(std::span<const std::string> options, std::int16_t count
     }
   }
   platform::Color(7, 0);
-  if (framed) PutText(row, column - 1L, std::string(width + 2, ' '));
-  PutText(row, column, shown);
+  if (framed) WriteOnScreen(row, column - 1L, std::string(width + 2, ' '));
+  WriteOnScreen(row, column, shown);
   return static_cast<std::int16_t>(chosen);
 }
 

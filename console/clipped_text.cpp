@@ -14,7 +14,11 @@ std::optional<long> RoundedPosition(float value) {
   return std::lrint(held);
 }
 
-void PutText(long row, long column, std::string_view text) {
+}  // namespace console::detail
+
+namespace console {
+
+void WriteOnScreen(long row, long column, std::string_view text) {
   if (row < 1 || row > platform::kRows || column > platform::kCols) return;
   const long skipped = std::max(0L, 1 - column);
   if (static_cast<std::size_t>(skipped) >= text.size()) return;
@@ -25,17 +29,21 @@ void PutText(long row, long column, std::string_view text) {
   platform::Print(text.substr(static_cast<std::size_t>(skipped), room));
 }
 
+}  // namespace console
+
+namespace console::detail {
+
 void PutRepeated(long row, long column, long count, char byte) {
   const long first = std::max(column, 1L);
   const long last = std::min(column + count - 1, static_cast<long>(platform::kCols));
   if (first > last) return;
-  PutText(row, first, std::string(static_cast<std::size_t>(last - first + 1), byte));
+  WriteOnScreen(row, first, std::string(static_cast<std::size_t>(last - first + 1), byte));
 }
 
 void PutColumn(long column, long top, long bottom, char byte) {
   const long last = std::min(bottom, static_cast<long>(platform::kRows));
   for (long row = std::max(top, 1L); row <= last; ++row)
-    PutText(row, column, std::string_view(&byte, 1));
+    WriteOnScreen(row, column, std::string_view(&byte, 1));
 }
 
 }  // namespace console::detail

@@ -1,7 +1,5 @@
-// Writing on the screen without ever leaving it, for the widgets whose positions and texts
-// come from their callers: whatever falls outside rows 1-25 and columns 1-80 is left out,
-// so nothing wraps, scrolls the screen or is refused as an illegal function call.
-// Internal to the console module.
+// Positions and runs of the widgets, written through WriteOnScreen so that nothing leaves
+// the screen. Internal to the console module.
 #pragma once
 
 #include <optional>
@@ -15,9 +13,6 @@ namespace console::detail {
 inline constexpr long kFarOff = 1'000'000;
 std::optional<long> RoundedPosition(float value);
 
-// Writes the bytes of `text` that fall on the screen, from (row, column) rightwards, in the
-// current colour.
-void PutText(long row, long column, std::string_view text);
 // `count` copies of `byte` from (row, column), clipped the same way.
 void PutRepeated(long row, long column, long count, char byte);
 // `byte` at `column` on every row from `top` to `bottom` that is on the screen.

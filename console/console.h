@@ -56,6 +56,11 @@ void ChooseKey(std::string_view allowed, float& position, std::string& key);
 
 namespace console {
 
+// Writes the bytes of `text` that fall on the screen, from (row, column) rightwards, in the
+// current colour: whatever lies outside rows 1-25 and columns 1-80 is left out, so nothing
+// wraps, scrolls the screen or is refused as an illegal function call.
+void WriteOnScreen(long row, long column, std::string_view text);
+
 // Clears the screen in a colour that changes with the time of day and shows the busy
 // notice " โปรดรอสักครู่ " at column 34 of the row (rounded), between two blank bars.
 void PleaseWait(float row);

@@ -14,7 +14,6 @@ namespace {
 
 using detail::PutColumn;
 using detail::PutRepeated;
-using detail::PutText;
 
 constexpr long kNoticeColumn = 34;
 constexpr long kNoticeBarWidth = 12;
@@ -83,7 +82,7 @@ void PleaseWait(float row) {
     PutRepeated(*r - 1, kNoticeColumn, kNoticeBarWidth, ' ');
     PutRepeated(*r + 1, kNoticeColumn, kNoticeBarWidth, ' ');
     platform::Color(static_cast<int>(seconds % 6) + 10, background + 2);
-    PutText(*r, kNoticeColumn, "\xA0" + codec::Tis(u8"โปรดรอสักครู่") + "\xA0");
+    WriteOnScreen(*r, kNoticeColumn, "\xA0" + codec::Tis(u8"โปรดรอสักครู่") + "\xA0");
   }
   platform::Color(7, 0);
 }
@@ -110,7 +109,7 @@ void ShowCentredLabel(std::string_view text, std::int16_t row, float style) {
   } else if (style != 1) {
     platform::Color(15, 4);
   }
-  PutText(row, kLabelCentre - width / 2, " " + std::string(text) + " ");
+  WriteOnScreen(row, kLabelCentre - width / 2, " " + std::string(text) + " ");
   platform::Color(7, 0);
 }
 
@@ -118,7 +117,7 @@ void ShowEscHint() {
   platform::Color(1, 0);
   PutRepeated(platform::kRows - 1, 1, platform::kCols - 1, ' ');
   platform::Color(14, 2);
-  PutText(platform::kRows, kHintColumn, codec::Tis(u8" กด Esc = Exit "));
+  WriteOnScreen(platform::kRows, kHintColumn, codec::Tis(u8" กด Esc = Exit "));
   platform::Color(7, 0);
 }
 
@@ -135,7 +134,7 @@ void FlashNotice(std::int16_t row, std::int16_t column, std::string_view text) {
   std::string saved;
   if (kept) ScreenRun(row, keptColumn, keptLength, 0, saved);
   platform::Color(0, 7);
-  PutText(row, column, shown);
+  WriteOnScreen(row, column, shown);
   ToneSignal(1);
   platform::Color(7, 0);
   if (kept) ScreenRun(row, keptColumn, keptLength, 1, saved);

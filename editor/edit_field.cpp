@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "editor/field_types.h"
+#include "console/console.h"
 #include "editor/internal.h"
 #include "platform/platform.h"
 
@@ -250,7 +251,7 @@ void EditText(TextEdit& e) {
     e.s = 1;
   }
   platform::Color(7, 0);
-  detail::WriteClipped(e.fields.FieldRow[e.field], detail::ScreenColumn(e.fields, e.field),
+  console::WriteOnScreen(e.fields.FieldRow[e.field], detail::ScreenColumn(e.fields, e.field),
                        detail::Slice(text, e.t + 1, e.v));
   detail::Shared(CursorCarry) = static_cast<std::int32_t>(detail::TextIndex(e.s));
   text += beyond;

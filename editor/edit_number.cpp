@@ -2,6 +2,7 @@
 // part and push the earlier ones left; the point key moves entry into the decimals.
 #include <algorithm>
 
+#include "console/console.h"
 #include "editor/internal.h"
 #include "money/money.h"
 #include "platform/platform.h"
@@ -292,7 +293,7 @@ void EditNumber(std::int16_t field, FieldTable& fields, float& key, float& chang
     done = Act(e, k);
   }
   platform::Color(7, 0);
-  detail::WriteClipped(fields.FieldRow[field], detail::ScreenColumn(fields, field), e.Text());
+  console::WriteOnScreen(fields.FieldRow[field], detail::ScreenColumn(fields, field), e.Text());
   if (e.tooWide) e.Text() = e.overWide;
 }
 

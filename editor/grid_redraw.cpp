@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "console/console.h"
 #include "editor/internal.h"
 #include "money/money.h"
 #include "platform/platform.h"
@@ -52,13 +53,13 @@ void RedrawGrid(const FieldTable& fields, long long t) {
   const long long left = GridLeftColumn(fields);
   const long long shift = static_cast<long long>(Shared(FormScroll)) + t;
   platform::Color(7, 0);
-  WriteClipped(grid->row - 1, left, PaddedSlice(Element(0), shift + 1, kHeaderEdge - left));
+  console::WriteOnScreen(grid->row - 1, left, PaddedSlice(Element(0), shift + 1, kHeaderEdge - left));
   const long long first = grid->page * grid->perPage;
   const long long last = std::min(
       {grid->perPage, grid->lines - first, static_cast<long long>(platform::kRows) - grid->row});
   for (long long k = std::max(1LL, 1 - grid->row); k <= last; ++k) {
     const std::string_view line = first + k >= 1 ? Element(first + k) : std::string_view();
-    WriteClipped(grid->row + k, left, PaddedSlice(line, left + shift, kLineEdge - left));
+    console::WriteOnScreen(grid->row + k, left, PaddedSlice(line, left + shift, kLineEdge - left));
   }
   Shared(RedrawPending) = 0;
 }

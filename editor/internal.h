@@ -44,9 +44,6 @@ std::string PaddedSlice(std::string_view text, long long first, long long count)
 
 // ---------------------------------------------------------------- the screen
 
-// Writes the text at (row, column) in the current colour, leaving out what falls outside
-// the screen: nothing wraps onto the next row and the screen never scrolls.
-void WriteClipped(long long row, long long column, std::string_view text);
 // Puts the cursor on the screen cell nearest to (row, column).
 void PlaceCursor(long long row, double column);
 // A row or column for a message at a field, held on the screen.

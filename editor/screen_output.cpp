@@ -7,16 +7,6 @@
 
 namespace editor::detail {
 
-void WriteClipped(long long row, long long column, std::string_view text) {
-  if (row < 1 || row > platform::kRows || column > platform::kCols) return;
-  const long long skipped = std::max(1 - column, 0LL);
-  if (skipped >= static_cast<long long>(text.size())) return;
-  const long long first = column + skipped;
-  const auto room = static_cast<std::size_t>(platform::kCols - first + 1);
-  platform::Locate(static_cast<int>(row), static_cast<int>(first));
-  platform::Print(text.substr(static_cast<std::size_t>(skipped), room));
-}
-
 void PlaceCursor(long long row, double column) {
   const double held =
       std::clamp(std::isnan(column) ? 1.0 : column, 1.0, static_cast<double>(platform::kCols));

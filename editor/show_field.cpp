@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/console.h"
 #include "editor/internal.h"
 #include "platform/platform.h"
 
@@ -39,7 +40,7 @@ void ShowField(std::int16_t field, float s, std::int16_t& textScroll, std::int16
   if (!detail::GridDescriptor(fields).empty() && redraw) detail::RedrawGrid(fields, textScroll);
 
   platform::Color(8, 7);
-  detail::WriteClipped(
+  console::WriteOnScreen(
       fields.FieldRow[field], left,
       detail::Slice(fields.FieldText[field], textScroll + 1, static_cast<long long>(width)));
   detail::PlaceCursor(fields.FieldRow[field], column);

@@ -15,38 +15,25 @@
 
 namespace fs = std::filesystem;
 
+using platform::testing::Attr;
+using platform::testing::Char;
+using platform::testing::Pattern;
+using platform::testing::Snapshot;
+
 namespace {
 
 // The test window: frame rows 3-12, columns 8-52; text rows 4-10, columns 11-48.
 constexpr browse::HelpWindow kWindow{3, 10, 12, 50};
 
-std::uint8_t* CellOf(int row, int column) {
-  return platform::TextMemory(false) + ((row - 1) * 80 + column - 1) * 2;
-}
 std::string Text(int row, int column, int length) {
   std::string out;
-  for (int c = column; c < column + length; ++c) out += static_cast<char>(CellOf(row, c)[0]);
+  for (int c = column; c < column + length; ++c) out += static_cast<char>(Char(row, c));
   return out;
 }
-std::uint8_t Attr(int row, int column) { return CellOf(row, column)[1]; }
 std::string Attrs(int row, int column, int length) {
   std::string out;
   for (int c = column; c < column + length; ++c) out += static_cast<char>(Attr(row, c));
   return out;
-}
-std::vector<std::uint8_t> Snapshot() {
-  const std::uint8_t* mem = platform::TextMemory(false);
-  return {mem, mem + platform::kTextMemorySize};
-}
-
-// A screen full of letters in changing colours, so that every cell the viewer should not
-// touch can be told apart.
-void Pattern() {
-  std::uint8_t* mem = platform::TextMemory(false);
-  for (int i = 0; i < platform::kTextMemorySize; i += 2) {
-    mem[i] = static_cast<std::uint8_t>('a' + (i / 2) % 26);
-    mem[i + 1] = static_cast<std::uint8_t>(0x10 + (i / 2) % 7);
-  }
 }
 
 const std::string kDataError = " Because find data error. ";  // centred on row 15: column 27

@@ -5,16 +5,16 @@
 #include <cmath>
 
 #include "codec/codec.h"
-#include "console/test_support.h"
+#include "platform/test_support.h"
 #include "platform/platform.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-using console::testing::Attr;
-using console::testing::Char;
-using console::testing::Headless;
+using platform::testing::Attr;
+using platform::testing::Char;
+using platform::testing::Headless;
 
 class Console : public ::testing::Test {
  protected:

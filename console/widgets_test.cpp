@@ -8,17 +8,17 @@
 
 #include "codec/codec.h"
 #include "console/console.h"
-#include "console/test_support.h"
+#include "platform/test_support.h"
 #include "platform/platform.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-using console::testing::Attr;
-using console::testing::Char;
-using console::testing::Headless;
-using console::testing::Text;
+using platform::testing::Attr;
+using platform::testing::Char;
+using platform::testing::Headless;
+using platform::testing::Text;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

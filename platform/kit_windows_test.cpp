@@ -7,29 +7,14 @@
 #include "platform/platform.h"
 #include "platform/test_support.h"
 
+using platform::testing::Attr;
+using platform::testing::CellOf;
+using platform::testing::Char;
 using platform::testing::Headless;
+using platform::testing::Pattern;
+using platform::testing::Snapshot;
 
 namespace {
-
-std::uint8_t* CellOf(bool monochrome, int row, int column) {
-  return platform::TextMemory(monochrome) + ((row - 1) * 80 + column - 1) * 2;
-}
-std::uint8_t Char(int row, int column) { return CellOf(false, row, column)[0]; }
-std::uint8_t Attr(int row, int column) { return CellOf(false, row, column)[1]; }
-
-std::vector<std::uint8_t> Snapshot(bool monochrome = false) {
-  const std::uint8_t* mem = platform::TextMemory(monochrome);
-  return {mem, mem + platform::kTextMemorySize};
-}
-
-// Fills the screen with a pattern so that a restored or untouched cell can be told apart.
-void Pattern() {
-  std::uint8_t* mem = platform::TextMemory(false);
-  for (int i = 0; i < platform::kTextMemorySize; i += 2) {
-    mem[i] = static_cast<std::uint8_t>('a' + (i / 2) % 26);
-    mem[i + 1] = static_cast<std::uint8_t>(0x10 + (i / 2) % 7);
-  }
-}
 
 class KitWindows : public ::testing::Test {
  protected:
@@ -236,9 +221,9 @@ TEST_F(KitWindows, InVideoMode7TheKitDrawsIntoTheMonochromeMemory) {
   platform::KitInit(1);
   const auto colour = Snapshot(false);
   ASSERT_TRUE(platform::OpenWindow(2, 2, 4, 6, ""));
-  EXPECT_EQ(CellOf(true, 2, 2)[0], 0xDA);
+  EXPECT_EQ(CellOf(2, 2, true)[0], 0xDA);
   platform::PaintRow(2, 2, 4, 0x70);
-  EXPECT_EQ(CellOf(true, 3, 4)[1], 0x70);
+  EXPECT_EQ(CellOf(3, 4, true)[1], 0x70);
   EXPECT_EQ(Snapshot(false), colour);
 }
 

@@ -5,17 +5,12 @@
 #include "platform/platform.h"
 #include "platform/test_support.h"
 
+using platform::testing::Attr;
+using platform::testing::Char;
 using platform::testing::Headless;
 using platform::testing::RecordingTrap;
 
 namespace {
-
-std::uint8_t Char(int row, int column) {
-  return platform::TextMemory(false)[((row - 1) * 80 + column - 1) * 2];
-}
-std::uint8_t Attr(int row, int column) {
-  return platform::TextMemory(false)[((row - 1) * 80 + column - 1) * 2 + 1];
-}
 
 class TextScreen : public ::testing::Test {
  protected:

@@ -10,14 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tools/command_test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  int status;
-};
+using Outcome = tools::testing::CommandOutcome;
 
 class Inxtool : public ::testing::Test {
  protected:
@@ -40,13 +39,7 @@ class Inxtool : public ::testing::Test {
     std::ofstream(in, std::ios::binary) << input;
     const std::string command = "cd '" + dir_.string() + "' && env PAYROLL_CLOCK=virtual " + environment + " '" + tool_ + "' " + arguments +
                                 " < stdin.txt " + (keepErrors ? "2>&1" : "2>/dev/null");
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Outcome outcome{"", -1};
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return outcome;
+    return tools::testing::RunCommand(command);
   }
 
   std::string Bytes(const std::string& name) const {

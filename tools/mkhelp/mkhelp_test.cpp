@@ -12,6 +12,7 @@
 
 #include "browse/help_file.h"
 #include "codec/codec.h"
+#include "tools/command_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -201,15 +202,8 @@ class MkhelpProgram : public ::testing::Test {
   Outcome Run(const std::string& arguments) {
     const std::string command =
         "cd '" + dir_.string() + "' && '" + tool_ + "' " + arguments + " 2>stderr.txt";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Outcome outcome{"", "", -1};
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-      outcome.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.err = Read("stderr.txt");
-    return outcome;
+    const tools::testing::CommandOutcome ran = tools::testing::RunCommand(command);
+    return Outcome{ran.out, Read("stderr.txt"), ran.status};
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;

@@ -11,14 +11,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/command_test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  int status;
-};
+using Outcome = tools::testing::CommandOutcome;
 
 class SuitedemoCall : public ::testing::Test {
  protected:
@@ -41,13 +40,7 @@ class SuitedemoCall : public ::testing::Test {
                                 "' && PAYROLL_CONSOLE=headless PAYROLL_CLOCK=virtual PAYROLL_KEYS=\"$(cat keys)\" "
                                 "PAYROLL_SCREEN_DUMP=dump.txt " + environment + " '" + program_ + "' call " +
                                 arguments + " 2>stderr.txt";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Outcome outcome{"", -1};
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return outcome;
+    return tools::testing::RunCommand(command);
   }
 
   std::string File(const std::string& name) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "codec/codec.h"
+#include "tools/command_test_support.h"
 #include "tools/suitedemo/employee_record.h"
 #include "tools/suitedemo/employee_sample.h"
 
@@ -99,12 +100,7 @@ class DemoProgram : public ::testing::Test {
   std::string Find(const std::string& code) const {
     const std::string command =
         "'" + (bin_ / "inxtool").string() + "' find '" + (dir_ / "SUITEDEM").string() + "' '" + code + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-      ::pclose(pipe);
-    }
+    std::string out = tools::testing::RunCommand(command).out;
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }

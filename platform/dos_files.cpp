@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/held_blocks.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -42,6 +43,8 @@ struct Channel {
   // whole-file lock and is not yet known to have reached the server.
   bool clientCaches = false;
   bool unflushed = false;
+  // On such a client, what was read from the server since the whole-file lock was taken.
+  detail::HeldBlocks held;
 };
 
 std::array<Channel, kMaxChannel + 1>& Channels() {
@@ -151,10 +154,12 @@ int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
   return 0;
 }
 
-// A client that caches is read from the server, never from a mapping of its cache.
+// A client that caches is read from the server, never from a mapping of its cache; under
+// the whole-file lock in blocks, each read from the server once while the lock lasts.
 int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
-  const bool mapped = ch.lock != WholeFile::Unlocked && !ch.clientCaches;
-  return mapped ? MappedReadAt(ch, image, offset) : PreadAt(ch.fd, image, offset);
+  if (ch.lock == WholeFile::Unlocked) return PreadAt(ch.fd, image, offset);
+  if (!ch.clientCaches) return MappedReadAt(ch, image, offset);
+  return ch.held.Read(image, offset, [&ch](std::span<std::uint8_t> bytes, off_t at) { return PreadAt(ch.fd, bytes, at); });
 }
 
 int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
@@ -164,9 +169,13 @@ int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
     const ssize_t n = ::pwrite(fd, image.data() + done, image.size() - done,
                                offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno);
+    if (n < 0) {
+      ch.held.Forget();  // part of it may have reached the file
+      return DosErrorFromErrno(errno);
+    }
     done += static_cast<std::size_t>(n);
   }
+  ch.held.Wrote(image, offset);
   return 0;
 }
 
@@ -307,6 +316,10 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
       if (const int flushError = Flush(*ch)) return flushError;
     }
     if (const int lockError = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return lockError;
+    // Blocks read under the lock now given up may be stale once others can write; a lock
+    // taken afresh reads them again. A lock changed from one kind to the other without
+    // being released keeps them: no one else wrote in between.
+    if (!locking || ch->lock == WholeFile::Unlocked) ch->held.Forget();
     ch->lock = lock;
     if (locking) {
       DropCachedPages(*ch, 0, 0);

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
+#include <algorithm>
 
+#include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/test_support.h"
 
@@ -347,7 +350,23 @@ TEST_F(DosFiles, RenameNeverReplacesAFile) {
 
 // Under a whole-file lock records come from a mapping of the file: it must show every write,
 // the channel's own beyond the old end and another channel's made before the lock.
-TEST_F(DosFiles, ReadsUnderAWholeFileLockSeeEveryWrite) {
+// The same rules on a local disk (reads from a mapping) and on a client that caches (reads
+// from the server in blocks held while the lock lasts).
+class LockedReads : public DosFiles, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DosFiles::SetUp();
+    if (GetParam()) platform::detail::SetFileSystemKindForTests(platform::detail::FileSystemKind{"fuse", true, false});
+  }
+  void TearDown() override {
+    platform::detail::SetFileSystemKindForTests(std::nullopt);
+    DosFiles::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(LocalAndNetworked, LockedReads, ::testing::Bool());
+
+TEST_P(LockedReads, ReadsUnderAWholeFileLockSeeEveryWrite) {
   ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\S.INX", 4));
   ASSERT_TRUE(platform::OpenFile(2, "..\\MASTER\\S.INX", 4));
   const std::array<std::uint8_t, 4> a{'a', 'a', 'a', 'a'}, b{'b', 'b', 'b', 'b'};
@@ -374,6 +393,46 @@ TEST_F(DosFiles, ReadsUnderAWholeFileLockSeeEveryWrite) {
   ASSERT_TRUE(platform::LockFile(1));
   ASSERT_TRUE(platform::ReadRecord(1, 5, got));
   EXPECT_EQ(got, a);
+}
+
+// What another workstation wrote before the lock was taken is read; the blocks held under
+// one lock are read afresh under the next. (A write that takes no lock is how the test
+// shows which bytes a read came from; the suite's own writes always lock.)
+TEST_P(LockedReads, EachLockReadsWhatTheFileHoldsWhenItIsTaken) {
+  constexpr int kLength = 1000;  // records 17 and 18 lie in different blocks of the client's
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\T.DAT", kLength));
+  std::vector<std::uint8_t> record(kLength, 'a'), got(kLength);
+  for (int n = 1; n <= 20; ++n) ASSERT_TRUE(platform::WriteRecord(1, n, record));
+  const int outside = ::open((dir_ / "MASTER" / "T.DAT").c_str(), O_RDWR);
+  ASSERT_GE(outside, 0);
+  const auto overwrite = [&](int n, char c) {
+    const std::vector<std::uint8_t> bytes(kLength, static_cast<std::uint8_t>(c));
+    ASSERT_EQ(::pwrite(outside, bytes.data(), bytes.size(), static_cast<off_t>(n - 1) * kLength), kLength);
+  };
+  overwrite(2, 'b');
+  ASSERT_TRUE(platform::LockFileShared(1));
+  ASSERT_TRUE(platform::ReadRecord(1, 2, got));
+  EXPECT_EQ(got[0], 'b');
+  overwrite(3, 'c');  // under the lock, beside what was read
+  ASSERT_TRUE(platform::ReadRecord(1, 3, got));
+  EXPECT_EQ(got[0], GetParam() ? 'a' : 'c');  // held with record 2, or mapped
+  ASSERT_TRUE(platform::UnlockFile(1));
+  ASSERT_TRUE(platform::LockFile(1));
+  ASSERT_TRUE(platform::ReadRecord(1, 3, got));
+  EXPECT_EQ(got[0], 'c');
+  ASSERT_TRUE(platform::ReadRecord(1, 17, got));  // a record across two blocks
+  EXPECT_EQ(got, record);
+  std::fill(record.begin(), record.end(), 'd');
+  ASSERT_TRUE(platform::WriteRecord(1, 17, record));
+  ASSERT_TRUE(platform::WriteRecord(1, 25, record));  // the file grows, with a gap
+  ASSERT_TRUE(platform::ReadRecord(1, 17, got));
+  EXPECT_EQ(got, record);
+  ASSERT_TRUE(platform::ReadRecord(1, 25, got));
+  EXPECT_EQ(got, record);
+  ASSERT_TRUE(platform::ReadRecord(1, 22, got));
+  EXPECT_EQ(got, std::vector<std::uint8_t>(kLength, 0));
+  ASSERT_TRUE(platform::UnlockFile(1));
+  ::close(outside);
 }
 
 }  // namespace

@@ -62,9 +62,17 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
+std::optional<FileSystemKind>& KindForTests() {
+  static std::optional<FileSystemKind> kind;
+  return kind;
+}
+
 }  // namespace
 
+void SetFileSystemKindForTests(std::optional<FileSystemKind> kind) { KindForTests() = std::move(kind); }
+
 std::optional<FileSystemKind> KindOf(int fd) {
+  if (KindForTests()) return KindForTests();
   struct statfs fs {};
   if (::fstatfs(fd, &fs) != 0) return std::nullopt;
   const KnownFileSystem* known = Known(static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFUL);

@@ -71,6 +71,9 @@ struct FileSystemKind {
   bool locksKeepCoherent;
 };
 std::optional<FileSystemKind> KindOf(int fd);
+// For tests: every file opened from now on is taken to be on this kind of file system
+// (nullopt: the one it is really on).
+void SetFileSystemKindForTests(std::optional<FileSystemKind> kind);
 // The mount a path lies on, from /proc/self/mountinfo: mount point, file system type,
 // source, and the mount's and the file system's options joined by commas.
 struct Mount {

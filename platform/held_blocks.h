@@ -1,0 +1,44 @@
+// Inside the platform: what a channel has read from the server since it took its
+// whole-file lock, kept in blocks so that the records one locked operation reads near each
+// other cost one request to the server between them instead of one each.
+//
+// Only a channel on a client that caches uses it (a network or FUSE file system, where
+// every read under a lock must go to the server). While the channel holds its whole-file
+// lock no other workstation writes the file, so a block read after the lock was taken stays
+// what the server holds, apart from this channel's own writes, which update it. The blocks
+// are forgotten when the lock is released; the next lock reads afresh.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::detail {
+
+class HeldBlocks {
+ public:
+  static constexpr std::size_t kBlockBytes = 16 * 1024;
+  // A locked operation that reads more than this goes to the server for the rest.
+  static constexpr std::size_t kMostBlocks = 64;
+
+  // Reads bytes from the server at `offset` (zeros beyond the end of the file) and returns 0
+  // or a DOS error number: a whole block, or a part of one once enough blocks are held.
+  using ReadBlock = std::function<int(std::span<std::uint8_t> bytes, off_t offset)>;
+
+  // Fills `image` from `offset` through the blocks, reading those not yet held; 0 or the
+  // DOS error number of a failed read, after which nothing new is held.
+  int Read(std::span<std::uint8_t> image, off_t offset, const ReadBlock& readBlock);
+  // Brings the held blocks in step with what this channel wrote at `offset`.
+  void Wrote(std::span<const std::uint8_t> image, off_t offset);
+  void Forget() { blocks_.clear(); }
+  bool Empty() const { return blocks_.empty(); }
+
+ private:
+  std::unordered_map<off_t, std::vector<std::uint8_t>> blocks_;  // by block number
+};
+
+}  // namespace platform::detail

@@ -113,6 +113,17 @@ void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
 void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
                std::int16_t& status);
 
+// Keeps the lock of the index on `channel` from one operation to the next, for a run of
+// operations that arrive together: the first lock an operation takes stays until
+// ReleaseHeldLock, so the run locks the file and reads its records from the server once
+// rather than once per operation. A lookup's shared lock gives way to an exclusive one
+// (released first and taken afresh, so that two workstations never wait on each other to
+// convert) when a writing operation follows. While it is held other workstations wait as
+// for any lock, so the caller keeps a run short.
+void HoldLockAcrossOperations(int channel);
+// Releases what HoldLockAcrossOperations kept (nothing when no operation locked).
+void ReleaseHeldLock(int channel);
+
 // Whether the table's data file, open on `channel`, is free of other workstations' locks:
 // its whole-file lock is taken and given back at once. A lock held elsewhere is not
 // waited for: " ระบบแฟ้มงานถูกใช้อยู่ " shows at row 25, column 5 in the colours for the

@@ -82,6 +82,16 @@ void Table::Keyed(std::int16_t operation, std::string_view key, std::int32_t rec
   Answer(status, recordNumber);
 }
 
+void Table::HoldLocks() {
+  if (index_ != 0 && platform::IsOpen(index_)) indexfile::HoldLockAcrossOperations(index_);
+}
+
+void Table::ReleaseLocks() {
+  if (index_ == 0) return;
+  platform::TrapScope trap(indexfile::LibraryErrorHandler);
+  if (platform::IsOpen(index_)) indexfile::ReleaseHeldLock(index_);
+}
+
 void Table::Change(std::string_view oldKey, std::string_view newKey) {
   std::int16_t status = indexfile::StatusLockAbandoned;
   std::int32_t recordNumber = 0;
@@ -133,9 +143,35 @@ void Table::Dump() {
   std::fflush(stdout);
 }
 
+namespace {
+
+// Keyed commands that arrive together run under one lock of the index: the first takes it
+// and it is kept while the next command is already waiting, for at most this many commands
+// and this long, so that the run locks and reads the table once and another workstation
+// waits no longer than for a few single operations. A command typed or sent one at a time
+// locks for itself, as a single command does.
+constexpr int kMostHeldCommands = 100;
+constexpr double kLongestHoldSeconds = 0.02;
+
+bool NextCommandWaiting() { return std::cin.rdbuf()->in_avail() > 0; }
+
+bool Keyed(std::string_view word) {
+  return word == "add" || word == "find" || word == "delete" || word == "keep" || word == "addrec" ||
+         word == "change";
+}
+
+double SecondsSince(double start) {
+  const double elapsed = platform::Timer() - start;
+  return elapsed < 0 ? elapsed + 86400 : elapsed;  // the timer starts again at midnight
+}
+
+}  // namespace
+
 int RunBatch(Table& table) {
   int result = 0;
   std::string line;
+  int held = 0;  // commands run under the kept lock
+  double heldSince = 0;
   while (std::getline(std::cin, line)) {
     std::string_view text(line);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -145,6 +181,14 @@ int RunBatch(Table& table) {
     const std::size_t tab = rest.find('\t');
     const std::size_t gap = rest.find(' ');
     bool ok = true;
+    if (!Keyed(word) && held > 0) {
+      table.ReleaseLocks();
+      held = 0;
+    } else if (Keyed(word) && held == 0 && NextCommandWaiting()) {
+      table.HoldLocks();
+      heldSince = platform::Timer();
+      held = 1;
+    }
     if (word == "add") {
       table.Keyed(indexfile::OpAdd, rest);
     } else if (word == "find") {
@@ -169,7 +213,13 @@ int RunBatch(Table& table) {
       result = 2;
       break;
     }
+    if (held > 0 && (++held > kMostHeldCommands || SecondsSince(heldSince) > kLongestHoldSeconds ||
+                     !NextCommandWaiting())) {
+      table.ReleaseLocks();
+      held = 0;
+    }
   }
+  table.ReleaseLocks();
   return result;
 }
 

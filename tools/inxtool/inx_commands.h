@@ -30,6 +30,10 @@ class Table {
   bool Check();  // false when a rule is broken or the check could not be made
   void Dump();
 
+  // The index's lock kept from one keyed command to the next, and given back.
+  void HoldLocks();
+  void ReleaseLocks();
+
  private:
   // Whether the table is open; after a give-up at the first read the next command opens it
   // again, the one that met it answers it.

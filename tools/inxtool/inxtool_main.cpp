@@ -1,6 +1,7 @@
 // inxtool: the indexed record-file engine from the command line, for tests and for the
 // suite programmer who wants to look into a table.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ int Run(const Command& command, const std::string& base, const std::vector<std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Standard input buffered by the stream itself, which can then tell whether the next
+  // batch command has already arrived.
+  std::ios::sync_with_stdio(false);
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty()) return BadArguments(std::string("no command; the commands are ") + kCommandsText);
   if (words.size() == 1 && words[0] == "--help") {

@@ -290,6 +290,20 @@ TEST_F(Inxtool, BatchAnswersEachLineAsItsCommandWould) {
   EXPECT_EQ(Run("batch T", "nonsense\n").status, 2);
 }
 
+// Lines that arrive together share one lock of the index; a batch waiting for its next
+// line holds none, so another workstation's add goes through meanwhile at once.
+TEST_F(Inxtool, ABatchWaitingForItsNextLineHoldsNoLock) {
+  ASSERT_EQ(Run("create T 8").status, 0);
+  const std::string env = "env PAYROLL_CLOCK=virtual PAYROLL_CONSOLE=headless ";
+  const std::string other = env + "'" + tool_ + "' add T OTHER";  // no keys: a wait ends it with 3
+  const Outcome o = tools::testing::RunCommand(
+      "cd '" + dir_.string() + "' && { printf 'add ONE\\nadd TWO\\nfind ONE\\n'; sleep 0.5; " + other +
+      " >other.txt; echo \"other $?\" >>other.txt; printf 'find OTHER\\nadd THREE\\n'; } | " + env + "'" + tool_ +
+      "' batch T");
+  EXPECT_EQ(o.out, "0 1\n0 2\n0 1\n0 3\n0 4\n");
+  EXPECT_EQ(Bytes("other.txt"), "0 3\nother 0\n");
+}
+
 TEST_F(Inxtool, CheckNamesEveryBrokenRuleAndDumpStillLists) {
   ASSERT_EQ(Run("create T 4").status, 0);
   for (int i = 0; i < 5; ++i) ASSERT_EQ(Run("add T K" + std::to_string(i)).status, 0);

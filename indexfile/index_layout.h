@@ -141,7 +141,9 @@ struct NodeLayout {
 };
 
 // A run of entries in the node layout (key, then pointer), held apart from any node: the
-// working lists of a split or a rebalancing, and single entries on the move.
+// working lists of a split or a rebalancing, and single entries on the move. The layout
+// must outlive the list. Key and Slice view the list's own bytes: they last until the next
+// Append, Insert or Erase, which may move them.
 class EntryList {
  public:
   explicit EntryList(const NodeLayout& layout) : layout_(&layout) {}
@@ -161,7 +163,11 @@ class EntryList {
   std::vector<std::uint8_t> bytes_;
 };
 
-// Field access on the image of one index record through the layout.
+// Field access on the image of one index record through the layout. The view owns
+// neither: the layout and the image must outlive it. Key and Entries view the image
+// itself, so they show what is there when they are read: a key kept across SetKey,
+// SetEntries, OpenGap or CloseGap may no longer be the entry's it was taken from (copy it
+// into a std::string to keep it).
 class NodeView {
  public:
   NodeView(const NodeLayout& layout, std::span<std::uint8_t> image) : layout_(&layout), image_(image) {

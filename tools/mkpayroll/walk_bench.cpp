@@ -20,20 +20,29 @@
 
 namespace {
 
-// Heap in use and its peak, counted by the replaced global allocation functions below.
+// Heap in use and its peak, counted by the replaced global allocation functions below:
+// every form of new and delete but the aligned ones, which stay the library's own on both
+// sides. The nothrow forms are replaced too: a sanitizer's nothrow new does not go through
+// the plain one, and its blocks (a stable sort's buffer) would come to our delete.
 std::size_t gHeapInUse = 0;
 std::size_t gHeapPeak = 0;
 
-void* Allocate(std::size_t size) {
+// Null when the heap is exhausted.
+void* Allocate(std::size_t size) noexcept {
   auto* block = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
-  if (block == nullptr) throw std::bad_alloc();
+  if (block == nullptr) return nullptr;
   *block = size;
   gHeapInUse += size;
   if (gHeapInUse > gHeapPeak) gHeapPeak = gHeapInUse;
   return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
 }
 
-void Release(void* pointer) {
+void* AllocateOrThrow(std::size_t size) {
+  if (void* pointer = Allocate(size)) return pointer;
+  throw std::bad_alloc();
+}
+
+void Release(void* pointer) noexcept {
   if (pointer == nullptr) return;
   auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(pointer) - sizeof(std::max_align_t));
   gHeapInUse -= *block;
@@ -42,12 +51,16 @@ void Release(void* pointer) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* pointer) noexcept { Release(pointer); }
 void operator delete[](void* pointer) noexcept { Release(pointer); }
 void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
 void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
 
 namespace {
 

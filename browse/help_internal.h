@@ -17,6 +17,7 @@ struct HelpTexts {
   std::string boxHeading, pressAnyKey;
   std::string notFoundBefore, notFoundAfter, dataError;
 };
+// The texts live for the program.
 const HelpTexts& TextsFor(bool english);
 
 // A help file open for reading on a channel of its own, a byte at a time. Read errors go
@@ -32,6 +33,7 @@ class HelpFile {
   bool Open(const std::string& name);
   std::int64_t Length() const { return length_; }
   std::optional<std::uint8_t> Byte(std::int64_t position) const;
+  // Reads through this file, which must outlive the result.
   HelpBytes Bytes() const;
 
  private:

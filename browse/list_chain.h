@@ -30,7 +30,8 @@ struct ListAbandoned {};
 // leaf `leaf` of the branch node at place `ordinal` along the chain (1 = the root).
 class ChainWalker {
  public:
-  // Starts before the first entry (reads the root branch node).
+  // Starts before the first entry (reads the root branch node). The source must outlive
+  // the walker.
   ChainWalker(ChainSource& source, std::int32_t keyCount, std::int32_t root);
 
   // Starts again before the first entry of the chain from `root`.

@@ -25,7 +25,8 @@ class RecordLayout {
 
   std::size_t Length() const { return length_; }
   const std::vector<FieldPlace>& Fields() const { return fields_; }
-  // The bytes of field k (0-based) of a record image of Length() bytes.
+  // The bytes of field k (0-based) of a record image of Length() bytes, viewed in the
+  // image: they last as long as the image.
   std::string_view Field(std::string_view record, std::size_t k) const {
     return record.substr(fields_[k].offset, fields_[k].width);
   }

@@ -17,7 +17,7 @@ namespace browse::detail {
 class ListPage {
  public:
   // A page of `rows` lines (at least 1) over the chain from `root`, starting with the first
-  // record and the cursor on line 1.
+  // record and the cursor on line 1. The source must outlive the page.
   ListPage(ChainSource& source, std::int32_t keyCount, std::int32_t root, int rows);
 
   int Rows() const { return rows_; }

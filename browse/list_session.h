@@ -18,6 +18,8 @@ inline constexpr std::int16_t kFindField = 70;
 
 class ListSession {
  public:
+  // The geometry and the layout must outlive the session, which keeps references to them;
+  // the header is read in the constructor only.
   ListSession(int channel, int keyLength, std::int16_t language, const indexfile::IndexHeader& header,
               const ListGeometry& geometry, const RecordLayout& layout, bool crossReference);
 

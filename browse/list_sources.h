@@ -25,6 +25,7 @@ class ChannelChain final : public ChainSource {
 
 class DataRecords {
  public:
+  // The layout must outlive the reader.
   DataRecords(int indexChannel, bool crossReference, const RecordLayout& layout)
       : dataChannel_(indexChannel + 1), crossReference_(crossReference), layout_(&layout) {}
 

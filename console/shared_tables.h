@@ -19,6 +19,8 @@ using SharedTextTable = std::array<std::string, kSharedTextSize>;
 // Every entry empty or zero: the program's start-up calls it before anything else.
 void AllocateSharedTables();
 
+// The tables live for the program: a reference to one (or to an element) stays good across
+// AllocateSharedTables, which only empties them.
 SharedLongTable& SharedLong();
 // The first (which = 1) or second (which = 2) text table.
 SharedTextTable& SharedTexts(int which);

@@ -38,7 +38,9 @@ enum : int {
 };
 
 // The lines of a grid form, filled by the program that draws it: element 0 is the header
-// line, elements 1 onward the grid's lines. The editor only reads it.
+// line, elements 1 onward the grid's lines. The editor only reads it. One list for the
+// program: the reference lasts for the program, a reference to a line only until the list
+// is resized.
 std::vector<std::string>& GridLines();
 
 // Edits field `field` of the table and returns in `key` the code of the key that ended the

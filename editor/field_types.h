@@ -18,7 +18,8 @@ struct TypeRule {
   float checkMode;                 // the mode value the check starts from
 };
 
-// The rule of a type that restricts its characters; nullptr when every character goes.
+// The rule of a type that restricts its characters, from a table that lives for the
+// program; nullptr when every character goes.
 const TypeRule* RuleOf(int type);
 bool Accepts(int type, char character);
 // Types 6 to 14: the type divided by 10 rounds to 1. Their fields have a fixed layout in

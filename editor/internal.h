@@ -16,11 +16,13 @@ namespace editor::detail {
 bool HasField(const FieldTable& fields, long long field);
 // The column of field 1, the left edge of a grid form (1 when the table has no field 1).
 long long GridLeftColumn(const FieldTable& fields);
-// The text of field 69 (empty when the table has no field 69).
+// The text of field 69 (empty when the table has no field 69), viewed in the table: it
+// lasts until that text is changed or the table goes.
 std::string_view GridDescriptor(const FieldTable& fields);
 // The field's column on the screen: its form column less FormScroll.
 long long ScreenColumn(const FieldTable& fields, std::int16_t field);
 
+// An element of console::SharedLong, which lives for the program.
 std::int32_t& Shared(int element);
 
 // ---------------------------------------------------------------- number fields

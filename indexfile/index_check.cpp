@@ -1,5 +1,6 @@
-// The integrity check: every rule of the index format, each broken one named once with
-// its first occurrence. It looks at the file as it is and follows nothing blindly.
+// The integrity check: every rule of the index format (index_layout.h), each broken one
+// named once by its label with its first occurrence. It looks at the file as it is and
+// follows nothing blindly.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -30,9 +31,9 @@ class Checker {
   explicit Checker(IndexImage& image) : image_(image), h_(image.header) {}
 
   std::vector<std::string> Run(std::vector<std::int32_t>* unaccounted) {
-    if (h_.updateInProgress) Note("mark", "an update was interrupted");
+    if (h_.updateInProgress) Note(kRuleMark, "an update was interrupted");
     if (!image_.layout) {
-      Note("header", "the key width " + N(h_.keyLength) + " does not fit the record length " + N(image_.recordLength));
+      Note(kRuleHeader, "the key width " + N(h_.keyLength) + " does not fit the record length " + N(image_.recordLength));
       return Lines();
     }
     CheckHeader();
@@ -46,10 +47,11 @@ class Checker {
   }
 
  private:
-  void Note(const std::string& rule, std::string detail) {
-    auto& list = problems_[rule];
+  void Note(std::string_view rule, std::string detail) {
+    const std::string label(rule);
+    auto& list = problems_[label];
     if (list.empty()) list.push_back(std::move(detail));
-    ++counts_[rule];
+    ++counts_[label];
   }
 
   std::vector<std::string> Lines() const {
@@ -68,29 +70,29 @@ class Checker {
 
   void CheckHeader() {
     if (image_.length % static_cast<std::int64_t>(image_.layout->recordLength) != 0) {
-      Note("header", "the file length " + N(image_.length) + " is not a whole number of records");
+      Note(kRuleHeader, "the file length " + N(image_.length) + " is not a whole number of records");
     }
     if (h_.nextNodeNumber < 2 || h_.nextNodeNumber > image_.records + 1) {
-      Note("header", "the next node number " + N(h_.nextNodeNumber) + " does not fit a file of " +
+      Note(kRuleHeader, "the next node number " + N(h_.nextNodeNumber) + " does not fit a file of " +
                          N(image_.records) + " records");
     }
-    if (h_.nextRecordNumber < 1) Note("header", "the next record number " + N(h_.nextRecordNumber) + " is below 1");
-    if (h_.keyCount < 0) Note("header", "the key count " + N(h_.keyCount) + " is negative");
+    if (h_.nextRecordNumber < 1) Note(kRuleHeader, "the next record number " + N(h_.nextRecordNumber) + " is below 1");
+    if (h_.keyCount < 0) Note(kRuleHeader, "the key count " + N(h_.keyCount) + " is negative");
   }
 
   // Takes record r for a use; false (with the problem noted) when r cannot be used so.
   bool Claim(std::int32_t r, Use use, const std::string& from) {
     if (r < 2 || r > Limit()) {
-      Note("invariant 6", from + " leads to record " + N(r) + ", which is not a node of the index");
+      Note(kInvariantOneUse, from + " leads to record " + N(r) + ", which is not a node of the index");
       return false;
     }
     Use& current = uses_[static_cast<std::size_t>(r)];
     if (current == use) {
-      Note("invariant 6", "record " + N(r) + " is reached twice as " + UseName(use) + " (via " + from + ")");
+      Note(kInvariantOneUse, "record " + N(r) + " is reached twice as " + UseName(use) + " (via " + from + ")");
       return false;
     }
     if (current != Use::None) {
-      Note("invariant 6", "record " + N(r) + " is " + UseName(current) + " and also " + UseName(use) + " (via " + from + ")");
+      Note(kInvariantOneUse, "record " + N(r) + " is " + UseName(current) + " and also " + UseName(use) + " (via " + from + ")");
       return false;
     }
     current = use;
@@ -99,14 +101,14 @@ class Checker {
 
   bool CountFits(NodeView v, int limit, const std::string& what) {
     if (v.Count() >= 0 && v.Count() <= limit) return true;
-    Note("counts", what + " counts " + N(v.Count()) + " entries");
+    Note(kRuleCounts, what + " counts " + N(v.Count()) + " entries");
     return false;
   }
 
   void CheckAscending(NodeView v, const std::string& what) {
     for (int i = 2; i <= v.Count(); ++i) {
       if (CompareKeys(v.Key(i - 1), v.Key(i)) >= 0) {
-        Note("invariant 1", "entries " + N(i - 1) + " and " + N(i) + " of " + what + " are not in ascending order");
+        Note(kInvariantAscending, "entries " + N(i - 1) + " and " + N(i) + " of " + what + " are not in ascending order");
         return;
       }
     }
@@ -114,7 +116,7 @@ class Checker {
 
   void WalkChain() {
     if (h_.rootNode == 0) {
-      if (h_.keyCount != 0) Note("invariant 4", "the key count is " + N(h_.keyCount) + " but there is no root");
+      if (h_.keyCount != 0) Note(kInvariantKeyCount, "the key count is " + N(h_.keyCount) + " but there is no root");
       return;
     }
     std::int64_t keys = 0;
@@ -126,16 +128,16 @@ class Checker {
       NodeView v = image_.Node(b);
       const std::string what = "branch node " + N(b);
       if (v.PrevLink() != previous) {
-        Note("links", what + " links back to " + N(v.PrevLink()) + " but follows " + N(previous));
+        Note(kRuleLinks, what + " links back to " + N(v.PrevLink()) + " but follows " + N(previous));
       }
       if (!CountFits(v, NodeCapacity, what)) break;
       const int n = v.Count();
       if (n == 0 && (b != h_.rootNode || v.NextLink() != 0)) {
-        Note("invariant 5", what + " has no entries but is in the chain");
+        Note(kInvariantNoEmptyBranch, what + " has no entries but is in the chain");
       }
       CheckAscending(v, what);
       if (n > 0 && lastBranchKey && CompareKeys(*lastBranchKey, v.Key(1)) >= 0) {
-        Note("invariant 3", what + " starts at or below the keys of the branch node before it");
+        Note(kInvariantChainOrder, what + " starts at or below the keys of the branch node before it");
       }
       for (int i = 1; i <= n; ++i) {
         const std::int32_t leaf = v.Pointer(i);
@@ -146,24 +148,24 @@ class Checker {
         CheckAscending(lv, leafName);
         const int m = lv.Count();
         if (m == 0) {
-          Note("invariant 2", leafName + " holds no keys but " + what + " points to it");
+          Note(kInvariantBranchKey, leafName + " holds no keys but " + what + " points to it");
         } else if (!KeysEqual(v.Key(i), lv.Key(m))) {
-          Note("invariant 2", "entry " + N(i) + " of " + what + " does not carry the highest key of " + leafName);
+          Note(kInvariantBranchKey, "entry " + N(i) + " of " + what + " does not carry the highest key of " + leafName);
         }
         if (m > 0 && lastLeafKey && CompareKeys(*lastLeafKey, lv.Key(1)) >= 0) {
-          Note("invariant 3", leafName + " does not follow the keys of the leaf before it");
+          Note(kInvariantChainOrder, leafName + " does not follow the keys of the leaf before it");
         }
         if (m > 0) lastLeafKey = std::string(lv.Key(m));
         for (int j = 1; j <= m; ++j) numbers_.push_back({lv.Pointer(j), leafName});
         keys += m;
       }
       if (n > 0) lastBranchKey = std::string(v.Key(n));
-      if (v.NextLink() < 0) Note("links", what + " has the negative next link " + N(v.NextLink()));
+      if (v.NextLink() < 0) Note(kRuleLinks, what + " has the negative next link " + N(v.NextLink()));
       previous = b;
       from = what + "'s next link";
       b = std::max(v.NextLink(), 0);
     }
-    if (keys != h_.keyCount) Note("invariant 4", "the key count is " + N(h_.keyCount) + " but the leaves hold " + N(keys));
+    if (keys != h_.keyCount) Note(kInvariantKeyCount, "the key count is " + N(h_.keyCount) + " but the leaves hold " + N(keys));
   }
 
   void WalkFreeNodes() {
@@ -182,7 +184,7 @@ class Checker {
       NodeView v = image_.Node(f);
       from = "free-record node " + N(f);
       if (v.Count() < 1 || v.Count() > FreeRecordCapacity) {
-        Note("counts", from + " counts " + N(v.Count()) + " record numbers");
+        Note(kRuleCounts, from + " counts " + N(v.Count()) + " record numbers");
       } else {
         for (int j = 1; j <= v.Count(); ++j) numbers_.push_back({v.Released(j), from});
       }
@@ -195,7 +197,7 @@ class Checker {
   void CheckEveryRecord() {
     for (std::int64_t r = 2; r <= Limit(); ++r) {
       if (uses_[static_cast<std::size_t>(r)] == Use::None && image_.Node(static_cast<std::int32_t>(r)).Count() != 0) {
-        Note("invariant 6", "record " + N(r) + " holds entries but belongs to no list");
+        Note(kInvariantOneUse, "record " + N(r) + " holds entries but belongs to no list");
       }
     }
   }
@@ -208,7 +210,7 @@ class Checker {
       const auto& [number, where] = numbers_[i];
       if (number < 1 || number >= h_.nextRecordNumber) continue;
       if (i > 0 && numbers_[i - 1].first == number) {
-        Note("invariant 7", "record number " + N(number) + " is in " + numbers_[i - 1].second + " and in " + where);
+        Note(kInvariantRecordOnce, "record number " + N(number) + " is in " + numbers_[i - 1].second + " and in " + where);
       }
     }
     if (unaccounted == nullptr) return;

@@ -17,7 +17,8 @@ std::int32_t AllocateNode(Session& s);
 std::int32_t AllocateRecordNumber(Session& s);
 void ReleaseRecordNumber(Session& s, std::int32_t recordNumber);
 
-// The leaf covering a key: the branch node, the entry number in it and the leaf's number.
+// The leaf covering a key: the branch node (a node of the session, which lasts as long
+// as it), the entry number in it and the leaf's number.
 struct LeafPlace {
   Node* branch;
   int entry;

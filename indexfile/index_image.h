@@ -22,7 +22,9 @@ struct IndexImage {
   std::vector<std::uint8_t> bytes;
 
   bool HasRecord(std::int64_t r) const { return r >= 2 && r <= records; }
-  NodeView Node(std::int32_t r);  // r must be HasRecord
+  // A view of record r's bytes (r must be HasRecord): it lasts while the image does and is
+  // not loaded again, since LoadIndexImage replaces the bytes.
+  NodeView Node(std::int32_t r);
 };
 
 // False when a read was skipped.

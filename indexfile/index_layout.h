@@ -1,5 +1,49 @@
 // The byte layout of the index file, described once: the header in record 1 and the one
-// node layout that branch nodes, leaves, free nodes and free-record nodes share.
+// node layout that branch nodes, leaves, free nodes and free-record nodes share, followed
+// by the rules of the format that the integrity check names.
+//
+// Every record is IndexRecordLength(K) = 60 K + 250 bytes for key width K (1 to 541) and
+// record r starts at byte (r - 1) (60 K + 250). Numbers are little-endian and signed; a
+// node number is an index record number, a record number a data record number, and 0
+// means none. Keys are K bytes of TIS-620, blank-filled.
+//
+// Record 1, the header:
+//   byte  width  field
+//   0     4      root node: the first branch node of the chain; 0 until the first key
+//   4     4      free-node head: the first node of the free-node list; 0 = empty
+//   8     4      next node number: the first index record never used (2 when new)
+//   12    28     file title: the base name the index was made for, cut to 28, blank-filled
+//   40    2      key width K
+//   42    4      key count: the keys on the leaves
+//   46    4      free-record head: the newest free-record node; 0 = none
+//   50    4      next record number: the first data record number never handed out (1 when new)
+//   54    8      in-progress mark: FF "UPDATE" FF while an update is being written, else zero
+//   62    ...    zero bytes to the end of the record
+//
+// A node (records 2 to next node number - 1); branch nodes and leaves:
+//   byte                    width  field
+//   0                       2      count: the entries in use, 0 to 60
+//   2 + (K + 4)(i - 1)      K      key of entry i (i = 1 to 60)
+//   2 + (K + 4)(i - 1) + K  4      pointer of entry i
+//   60 K + 242              4      next link
+//   60 K + 246              4      prev link
+// A branch node's entry is (the highest key of a leaf, that leaf's node number); its next
+// link is the next branch node of the chain (0 at the end), its prev link the one before
+// (0 for the root). A leaf's entry is (key, data record number); a leaf has no links.
+// A node's kind is not stored: it follows from where the node is reached.
+//
+// A free node (reached from the free-node head, then by next links):
+//   0           2   count 0
+//   60 K + 242  4   next link: the next free node; 0 at the end
+//
+// A free-record node (reached from the free-record head, then by prev links):
+//   0                 2   count: the released record numbers it holds, 1 to 75
+//   2 + 4 (j - 1)     4   released record number j (j = 1 to 75; they end at byte 301)
+//   60 K + 246        4   prev link: the next older free-record node; 0 at the end
+// Released numbers are handed out again newest first: the last of the head node.
+//
+// Bytes that carry no meaning for a node's kind (entries beyond the count, a leaf's links)
+// are written as zero bytes and ignored when read.
 #pragma once
 
 #include <array>
@@ -13,6 +57,49 @@
 #include "indexfile/indexfile.h"
 
 namespace indexfile::detail {
+
+// The rules of the index format. The integrity check prints one line for each rule an
+// index breaks: the rule's label, then what it found first ("invariant 6: record 9 is a
+// leaf and also on the free-node list (via free node 4)"). The labels are written here only.
+//
+// The file as a whole, and the counts and links the walks rely on:
+// The key width fits the record length, and the file is a whole number of records (of at
+// least the 54 bytes of the header); the next node number lies from 2 to one past the last
+// record, the next record number is at least 1 and the key count is not negative.
+inline constexpr std::string_view kRuleHeader = "header";
+// No update was left unfinished: bytes 54-61 of record 1 do not hold the in-progress mark.
+inline constexpr std::string_view kRuleMark = "mark";
+// A branch node or leaf counts 0 to 60 entries, a free-record node 1 to 75 record numbers.
+inline constexpr std::string_view kRuleCounts = "counts";
+// The prev link of each branch node names the branch node before it in the chain (0 for
+// the root), and no next link is negative.
+inline constexpr std::string_view kRuleLinks = "links";
+//
+// The invariants, which every update keeps:
+// 1. The keys of every branch node and every leaf, entry 1 to count, ascend strictly.
+inline constexpr std::string_view kInvariantAscending = "invariant 1";
+// 2. A branch entry carries the highest key of the leaf it points to, and that leaf holds
+//    at least one key.
+inline constexpr std::string_view kInvariantBranchKey = "invariant 2";
+// 3. Keys ascend along the chain: every key of a branch node lies below every key of the
+//    next one, and so the leaves, branch by branch and entry by entry, hold every key of
+//    the index in ascending order.
+inline constexpr std::string_view kInvariantChainOrder = "invariant 3";
+// 4. The key count equals the keys on the leaves the chain reaches (0 with no root).
+inline constexpr std::string_view kInvariantKeyCount = "invariant 4";
+// 5. A branch node of the chain has no entries only when it is the root and the chain's
+//    only node: an index whose keys were all deleted.
+inline constexpr std::string_view kInvariantNoEmptyBranch = "invariant 5";
+// 6. Every root, head, link and pointer leads to a record from 2 to next node number - 1
+//    within the file, and every such record is at most one of: a branch node of the chain,
+//    a leaf, a free node, a free-record node, each reached once. A record that nothing
+//    reaches holds no entries (a branch node a deletion took out of the chain).
+inline constexpr std::string_view kInvariantOneUse = "invariant 6";
+// 7. A record number the engine handed out (1 to next record number - 1) is in at most one
+//    place: one leaf entry or one slot of a free-record node. One in neither is held by a
+//    caller between the two halves of a key change; numbers a caller stored itself (code 5)
+//    at or above the next record number are not counted.
+inline constexpr std::string_view kInvariantRecordOnce = "invariant 7";
 
 inline constexpr int NodeCapacity = 60;
 inline constexpr int FreeRecordCapacity = 75;
@@ -54,7 +141,9 @@ struct NodeLayout {
 };
 
 // A run of entries in the node layout (key, then pointer), held apart from any node: the
-// working lists of a split or a rebalancing, and single entries on the move.
+// working lists of a split or a rebalancing, and single entries on the move. The layout
+// must outlive the list. Key and Slice view the list's own bytes: they last until the next
+// Append, Insert or Erase, which may move them.
 class EntryList {
  public:
   explicit EntryList(const NodeLayout& layout) : layout_(&layout) {}
@@ -74,7 +163,11 @@ class EntryList {
   std::vector<std::uint8_t> bytes_;
 };
 
-// Field access on the image of one index record through the layout.
+// Field access on the image of one index record through the layout. The view owns
+// neither: the layout and the image must outlive it. Key and Entries view the image
+// itself, so they show what is there when they are read: a key kept across SetKey,
+// SetEntries, OpenGap or CloseGap may no longer be the entry's it was taken from (copy it
+// into a std::string to keep it).
 class NodeView {
  public:
   NodeView(const NodeLayout& layout, std::span<std::uint8_t> image) : layout_(&layout), image_(image) {

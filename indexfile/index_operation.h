@@ -36,7 +36,8 @@ void ChangeKeyWith(Operate operate, std::string_view oldKey, std::string_view ne
   operate(operation, oldKey, restored, restoreStatus);
 }
 
-// What the last damaged index looked like, for diagnostics.
+// What the last damaged index looked like, for diagnostics; the text lasts until the next
+// NoteDamage.
 const std::string& LastDamage();
 void NoteDamage(const std::string& what);
 

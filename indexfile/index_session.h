@@ -45,13 +45,19 @@ struct IndexDamaged {
 };
 struct IndexAbandoned {};  // a read or write was skipped by the error trap
 
+// Every node the session hands out (Read, Follow, Fresh) stays where it is for the
+// session's life: a later read never moves it, and Fresh on a number the session holds
+// gives back that same node, cleared. Its view reads through the session's layout, so
+// neither a node nor its view may outlive the session.
 class Session {
  public:
-  // The operation holds a lock of the whole index, so header and nodes agree.
+  // The operation holds a lock of the whole index, so header and nodes agree. The store
+  // must outlive the session.
   explicit Session(RecordStore& store) : store_(store) {}
 
   // Reads record 1 into the header values and sets up the node layout for its key width.
   void ReadHeader();
+  // After ReadHeader; lasts for the session's life.
   const NodeLayout& Layout() const { return *layout_; }
   IndexHeader header;
 

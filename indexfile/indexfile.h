@@ -80,7 +80,8 @@ std::string HeaderProblem(std::int64_t length, const IndexHeader& header);
 bool CreateIndexFiles(std::string_view baseName, std::int16_t keyLength);
 
 // The number of lock conflicts met since the current operation began, or 99 once the
-// operator chose to give up; shared by all operations of the library.
+// operator chose to give up; one counter for the program, shared by all operations of
+// the library.
 float& LockRetryCount();
 
 // The library's error trap (install it with platform::TrapScope): error 70, a region
@@ -148,6 +149,11 @@ void ScanKeyRange(int channel, std::string_view low, std::string_view high, std:
 // node holds, and every node number and link against the records in the file. A read
 // that breaks them is reported as a damaged index (ReportIndexDamage) and, on a retry,
 // made again. Each gives false when the read was skipped.
+//
+// What they fill in is a copy, the caller's own, that borrows nothing from the file. It
+// tells the truth only while the caller still holds the whole-file lock it read it under:
+// once the lock is given up another workstation may change or reuse any node, so node
+// numbers and links read before must be read again.
 
 // A branch node: the leaf numbers of entries 1 .. count at leaves[0 .. count - 1], and
 // its links along the chain (0 = none).

@@ -8,6 +8,7 @@
 
 namespace indexfile::detail {
 
+// Read and Write use the image only during the call.
 class RecordStore {
  public:
   virtual ~RecordStore() = default;
@@ -49,6 +50,8 @@ class MemoryStore final : public RecordStore {
   bool Lock() override { return true; }
   bool LockShared() override { return true; }
   bool Unlock() override { return true; }
+  // The file's bytes, for the store's life; a Write beyond the end may move them, so a span
+  // or pointer into them lasts only until the next Write.
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   int reads = 0;
   int writes = 0;

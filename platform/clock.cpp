@@ -18,7 +18,7 @@ struct Clock {
   double waited = 0;  // virtual seconds waited since Start
 };
 
-Clock& C() {
+Clock& TheClock() {
   static Clock clock;
   return clock;
 }
@@ -61,7 +61,7 @@ double SystemCivilNow() {
 }
 
 double CivilNow() {
-  const Clock& c = C();
+  const Clock& c = TheClock();
   if (c.kind == ClockKind::Virtual) return c.startCivil + c.waited;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - c.startReal;
   return c.startCivil + elapsed.count();
@@ -96,22 +96,22 @@ void Idle(double seconds) {
 namespace detail {
 
 double SteadySeconds() {
-  if (C().kind == ClockKind::Virtual) return C().waited;
+  if (TheClock().kind == ClockKind::Virtual) return TheClock().waited;
   const std::chrono::duration<double> since = std::chrono::steady_clock::now().time_since_epoch();
   return since.count();
 }
 
 void Pause(double seconds) {
   if (!(seconds > 0)) return;
-  if (C().kind == ClockKind::Virtual) {
-    C().waited += seconds;
+  if (TheClock().kind == ClockKind::Virtual) {
+    TheClock().waited += seconds;
     return;
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 void StartClock(const Settings& settings) {
-  Clock& c = C();
+  Clock& c = TheClock();
   c.kind = settings.clock;
   c.startCivil = settings.now ? CivilSeconds(*settings.now) : SystemCivilNow();
   c.startReal = std::chrono::steady_clock::now();

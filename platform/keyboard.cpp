@@ -15,14 +15,14 @@ struct Keyboard {
 constexpr long kPollsThatMeanWaiting = 100000;
 constexpr double kWaitSlice = 0.05;
 
-Keyboard& K() {
+Keyboard& KeyboardState() {
   static Keyboard keyboard;
   return keyboard;
 }
 
 // Looks for a key without waiting; false when none is there.
 bool Poll() {
-  Keyboard& k = K();
+  Keyboard& k = KeyboardState();
   if (k.pending) return true;
   const auto key = detail::Backend()->ReadKey(0);
   if (!key) {
@@ -40,8 +40,8 @@ bool Poll() {
 std::string InKey() {
   detail::ShowScreen(false);
   if (!Poll()) return "";
-  std::string key = std::move(*K().pending);
-  K().pending.reset();
+  std::string key = std::move(*KeyboardState().pending);
+  KeyboardState().pending.reset();
   return key;
 }
 
@@ -52,7 +52,7 @@ bool KeyWaiting() {
 
 std::string WaitKey() {
   detail::ShowScreen(true);
-  Keyboard& k = K();
+  Keyboard& k = KeyboardState();
   while (!k.pending) {
     const auto key = detail::Backend()->ReadKey(kWaitSlice);
     if (!key) EndProgram(3);
@@ -65,7 +65,7 @@ std::string WaitKey() {
 }
 
 namespace detail {
-void ResetKeyboard() { K() = Keyboard{}; }
+void ResetKeyboard() { KeyboardState() = Keyboard{}; }
 }  // namespace detail
 
 }  // namespace platform

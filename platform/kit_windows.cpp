@@ -38,7 +38,7 @@ struct Windows {
   std::vector<KeptBlock> stack;
 };
 
-Windows& W() {
+Windows& WindowState() {
   static Windows windows;
   return windows;
 }
@@ -72,7 +72,7 @@ void Put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
 // The keeping area holds kWindowStackDepth rectangles; each must lie on the screen.
 bool Keepable(int top, int left, int bottom, int right) {
   return top >= 0 && left >= 0 && bottom < kRows && right < kCols && top <= bottom &&
-         left <= right && W().stack.size() < static_cast<std::size_t>(kWindowStackDepth);
+         left <= right && WindowState().stack.size() < static_cast<std::size_t>(kWindowStackDepth);
 }
 
 void Keep(int top, int left, int bottom, int right) {
@@ -81,7 +81,7 @@ void Keep(int top, int left, int bottom, int right) {
     const std::uint8_t* from = Cell(r, left);
     block.cells.insert(block.cells.end(), from, from + (right - left + 1) * 2);
   }
-  W().stack.push_back(std::move(block));
+  WindowState().stack.push_back(std::move(block));
 }
 
 void Blank(int top, int left, int bottom, int right) {
@@ -122,17 +122,17 @@ void Title(int top, int left, int right, std::string_view title) {
 }  // namespace
 
 void SetFrameStyle(int style) {
-  if (style >= 0 && style < static_cast<int>(kFrameStyles.size())) W().style = style;
+  if (style >= 0 && style < static_cast<int>(kFrameStyles.size())) WindowState().style = style;
 }
 
-void SetFrameColour(std::uint8_t attribute) { W().frameAttribute = attribute; }
+void SetFrameColour(std::uint8_t attribute) { WindowState().frameAttribute = attribute; }
 
 bool OpenWindow(int top, int left, int bottom, int right, std::string_view title) {
   if (top < 1 || left < 1) return false;
   const int t = top - 1, l = left - 1, b = bottom - 1, r = right - 1;
   if (!Keepable(t, l, b, r)) return false;
   Keep(t, l, b, r);
-  Frame(t, l, b, r, kFrameStyles[static_cast<std::size_t>(W().style)], W().frameAttribute);
+  Frame(t, l, b, r, kFrameStyles[static_cast<std::size_t>(WindowState().style)], WindowState().frameAttribute);
   Blank(t + 1, l + 1, b - 1, r - 1);
   Title(t, l, r, title);
   detail::ShowScreen(false);
@@ -140,7 +140,7 @@ bool OpenWindow(int top, int left, int bottom, int right, std::string_view title
 }
 
 void CloseWindow(int& row, int& column) {
-  auto& stack = W().stack;
+  auto& stack = WindowState().stack;
   if (stack.empty()) return;
   const KeptBlock block = std::move(stack.back());
   stack.pop_back();
@@ -185,7 +185,7 @@ void PaintRow(int row, int first, int last, std::uint8_t attribute) {
 }
 
 namespace detail {
-void ResetKitWindows() { W() = Windows{}; }
+void ResetKitWindows() { WindowState() = Windows{}; }
 }  // namespace detail
 
 }  // namespace platform

@@ -47,7 +47,7 @@ struct Printer {
   bool pending = false;  // the job holds bytes not yet delivered
 };
 
-Printer& P() {
+Printer& PrinterState() {
   static Printer printer;
   return printer;
 }
@@ -74,13 +74,13 @@ PrintFormat Format() {
 }
 
 int StartCommand() {
-  return detail::StartCommand(detail::CommandWords(Where().substr(1)), QuietCommand(), P().command);
+  return detail::StartCommand(detail::CommandWords(Where().substr(1)), QuietCommand(), PrinterState().command);
 }
 
 // The raw stream's destination, opened when the job's first bytes go out. A command
 // started again receives the job so far first.
 int OpenRaw() {
-  Printer& p = P();
+  Printer& p = PrinterState();
   if (ToCommand()) {
     if (p.command.Running()) return 0;
     if (const int error = StartCommand()) return error;
@@ -101,7 +101,7 @@ int OpenRaw() {
 }
 
 int Deliver(const std::string& bytes) {
-  Printer& p = P();
+  Printer& p = PrinterState();
   if (Format() != PrintFormat::Raw) {
     p.job += bytes;
     p.pending = true;
@@ -120,15 +120,15 @@ int Deliver(const std::string& bytes) {
 
 int MakeDocument(std::string& document) {
   if (Format() == PrintFormat::Utf8) {
-    document = codec::ToUtf8(P().job);
+    document = codec::ToUtf8(PrinterState().job);
     return 0;
   }
-  return detail::RenderPdf(detail::LayOutPages(P().job), Now(), document);
+  return detail::RenderPdf(detail::LayOutPages(PrinterState().job), Now(), document);
 }
 
 // One attempt at ending the job: 0 when it was delivered.
 int FinishJob() {
-  Printer& p = P();
+  Printer& p = PrinterState();
   if (!p.pending) return 0;
   if (Format() == PrintFormat::Raw) {
     if (const int error = OpenRaw()) return error;  // a refused job goes out again whole
@@ -152,7 +152,7 @@ int FinishJob() {
 // After the job's end, delivered or given up: a command's job is over, a file's document
 // keeps the run's bytes for the next job.
 void CloseJob() {
-  Printer& p = P();
+  Printer& p = PrinterState();
   if (p.fd >= 0) ::close(p.fd);
   p.fd = -1;
   if (p.command.Running()) detail::EndCommand(p.command);
@@ -165,7 +165,7 @@ void CloseJob() {
 bool SendPiece(std::string_view text, bool lineEnd) {
   return Guarded([&]() -> int {
     if (const int fault = detail::InjectedFault("LPT1")) return fault;
-    Printer& p = P();
+    Printer& p = PrinterState();
     int column = p.column;
     std::string bytes;
     for (const char c : text) {
@@ -188,10 +188,10 @@ bool SendPiece(std::string_view text, bool lineEnd) {
 
 }  // namespace
 
-void SetPrinterWidth(int width) { P().width = width; }
+void SetPrinterWidth(int width) { PrinterState().width = width; }
 bool PrintText(std::string_view text) { return SendPiece(text, false); }
 bool PrintLineEnd() { return SendPiece("", true); }
-int PrinterColumn() { return P().column; }
+int PrinterColumn() { return PrinterState().column; }
 
 bool EndPrintJob() {
   const bool delivered = Guarded(FinishJob);
@@ -212,7 +212,7 @@ std::optional<PrintFormat> ParsePrintFormat(std::string_view name) {
 
 void ResetPrinter() {
   ClosePrinter();
-  P() = Printer{};
+  PrinterState() = Printer{};
 }
 
 }  // namespace detail

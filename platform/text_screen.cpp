@@ -20,7 +20,7 @@ struct Screen {
   int background = 0;
 };
 
-Screen& S() {
+Screen& ScreenState() {
   static Screen screen;
   return screen;
 }
@@ -56,7 +56,7 @@ void ScrollRect(int service, int lines, int top, int left, int bottom, int right
 }
 
 void NewLine() {
-  Screen& s = S();
+  Screen& s = ScreenState();
   s.column = 1;
   if (s.row < kRows) {
     ++s.row;
@@ -81,24 +81,24 @@ std::string DumpText(std::string_view bytes) {
 }
 
 std::uint8_t* TextMemory(bool monochrome) {
-  return monochrome ? S().mono.data() : S().colour.data();
+  return monochrome ? ScreenState().mono.data() : ScreenState().colour.data();
 }
 
-int BiosVideoMode() { return S().videoMode; }
-int BiosCrtcPort() { return S().videoMode == 7 ? 0x3B4 : 0x3D4; }
-void SetVideoMode(int mode) { S().videoMode = mode; }
+int BiosVideoMode() { return ScreenState().videoMode; }
+int BiosCrtcPort() { return ScreenState().videoMode == 7 ? 0x3B4 : 0x3D4; }
+void SetVideoMode(int mode) { ScreenState().videoMode = mode; }
 
 void Color(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
     RaiseError(kIllegalFunctionCall);
     return;
   }
-  S().foreground = foreground;
-  S().background = background;
+  ScreenState().foreground = foreground;
+  ScreenState().background = background;
 }
 
 std::uint8_t CurrentAttribute() {
-  const Screen& s = S();
+  const Screen& s = ScreenState();
   const int blink = s.foreground >= 16 ? 0x80 : 0;
   return static_cast<std::uint8_t>(blink | ((s.background % 8) << 4) | (s.foreground % 16));
 }
@@ -108,15 +108,15 @@ void Locate(int row, int column) {
     RaiseError(kIllegalFunctionCall);
     return;
   }
-  S().row = row;
-  S().column = column;
+  ScreenState().row = row;
+  ScreenState().column = column;
 }
 
-int CursorRow() { return S().row; }
-int CursorColumn() { return S().column > kCols ? kCols : S().column; }
+int CursorRow() { return ScreenState().row; }
+int CursorColumn() { return ScreenState().column > kCols ? kCols : ScreenState().column; }
 
 void Print(std::string_view text, bool lineEnd) {
-  Screen& s = S();
+  Screen& s = ScreenState();
   std::uint8_t* mem = Visible();
   const std::uint8_t attribute = CurrentAttribute();
   for (const char c : text) {
@@ -132,8 +132,8 @@ void Print(std::string_view text, bool lineEnd) {
 
 void ClearScreen() {
   ScrollRect(6, 0, 0, 0, kRows - 1, kCols - 1, CurrentAttribute());
-  S().row = 1;
-  S().column = 1;
+  ScreenState().row = 1;
+  ScreenState().column = 1;
   detail::ShowScreen(false);
 }
 
@@ -172,7 +172,7 @@ std::string ScreenDumpText() {
 namespace detail {
 
 void ResetScreen() {
-  Screen& s = S();
+  Screen& s = ScreenState();
   s = Screen{};
   for (auto* mem : {s.colour.data(), s.mono.data()}) {
     for (int i = 0; i < kTextMemorySize; i += 2) {

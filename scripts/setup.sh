@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config clang libclang-rt-dev libgtest-dev libgmock-dev
+packages=(cmake g++ make pkg-config clang libclang-rt-dev libgtest-dev
           libthai-dev libvterm-dev tmux libbenchmark-dev libsqlite3-dev locales time bc
           libpango1.0-dev libcairo2-dev fonts-tlwg-typo poppler-utils cups printer-driver-cups-pdf)
 missing=()

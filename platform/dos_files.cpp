@@ -10,6 +10,15 @@
 // another. Under its whole-file lock no other channel writes, so on a local disk a channel
 // reads its records straight from a mapping of the file, which the page cache keeps in
 // step with every write.
+//
+// On a network file system every lock is a round trip to the server, two for each record
+// read. A channel there that reads without a lock of its own therefore takes a shared lock
+// of the whole file for a short while (the read hold) and reads under it, from blocks held
+// as under any whole-file lock, without a momentary lock for each record. Another
+// workstation's write waits for the hold to end as for any lock; a hold ends after
+// kHoldSeconds (a watcher thread sees to it whatever the program is doing), and the channel
+// then reads with momentary locks for a moment, so that a workstation waiting for the file
+// gets its turn. A channel that writes, locks or meets another's lock takes no hold.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
@@ -18,6 +27,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -43,12 +56,23 @@ struct Channel {
   // whole-file lock and is not yet known to have reached the server.
   bool clientCaches = false;
   bool unflushed = false;
-  // On such a client, what was read from the server since the whole-file lock was taken.
+  // On such a client, what was read from the server since the whole-file lock (or the
+  // read hold) was taken.
   detail::HeldBlocks held;
+  bool holding = false;          // the read hold: a shared lock of the whole file
+  double holdSince = 0;          // steady seconds
+  double noHoldBefore = 0;       // no new hold before this time
 };
 
+// Guards the channels against the watcher thread that ends read holds.
+std::mutex& ChannelsMutex() {
+  static auto& mutex = *new std::mutex;
+  return mutex;
+}
+
+// Never destroyed: the watcher thread may still look at them while the program ends.
 std::array<Channel, kMaxChannel + 1>& Channels() {
-  static std::array<Channel, kMaxChannel + 1> channels;
+  static auto& channels = *new std::array<Channel, kMaxChannel + 1>;
   return channels;
 }
 
@@ -62,6 +86,20 @@ constexpr double kLockPatienceSeconds = 1.0;
 // Between attempts the pause doubles up to a few round trips of a slow link.
 constexpr double kFirstLockPause = 100e-6;
 constexpr double kLongestLockPause = 2e-3;
+// A read hold lasts this long at most; after it, and after another's lock refused one, the
+// channel takes none for kHoldPauseSeconds (a few of a waiting workstation's attempts),
+// after a write of its own for kNoHoldAfterWriteSeconds (a channel that writes between
+// its reads would only give the hold up and take it again).
+constexpr double kHoldSeconds = 0.04;
+constexpr double kHoldPauseSeconds = 0.008;
+constexpr double kNoHoldAfterWriteSeconds = 1.0;
+
+// Real time, also on the virtual clock: a hold keeps other workstations waiting for real.
+double RealSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void ReleaseReadHoldsOfThisProgram();
 
 // Takes (type F_RDLCK / F_WRLCK) or releases (F_UNLCK) a lock on [start, start+length);
 // length 0 means to the end of the file and beyond. Returns 0 or a DOS error number.
@@ -73,10 +111,16 @@ int SetLock(int fd, short type, off_t start, off_t length) {
   lock.l_len = length;
   double deadline = -1;  // the clock is read only once a first attempt met another lock
   double pause = kFirstLockPause;
+  bool ownHoldsReleased = false;
   for (;;) {
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno);
+    if (!ownHoldsReleased) {  // the lock in the way may be this program's own read hold
+      ownHoldsReleased = true;
+      ReleaseReadHoldsOfThisProgram();
+      continue;
+    }
     const double now = detail::SteadySeconds();
     if (deadline < 0) deadline = now + kLockPatienceSeconds;
     if (now >= deadline) return kPermissionDenied;
@@ -157,7 +201,7 @@ int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
 // A client that caches is read from the server, never from a mapping of its cache; under
 // the whole-file lock in blocks, each read from the server once while the lock lasts.
 int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
-  if (ch.lock == WholeFile::Unlocked) return PreadAt(ch.fd, image, offset);
+  if (ch.lock == WholeFile::Unlocked && !ch.holding) return PreadAt(ch.fd, image, offset);
   if (!ch.clientCaches) return MappedReadAt(ch, image, offset);
   return ch.held.Read(image, offset, [&ch](std::span<std::uint8_t> bytes, off_t at) { return PreadAt(ch.fd, bytes, at); });
 }
@@ -195,7 +239,110 @@ int Flush(Channel& ch) {
   return 0;
 }
 
-// Runs a record access under the momentary region lock the sharing rule asks for.
+// ---------------------------------------------------------------- read holds
+
+// The thread that ends read holds once they have lasted kHoldSeconds; it runs while there
+// are holds and ends with the last.
+struct HoldWatcher {
+  std::thread thread;
+  std::condition_variable wake;
+  bool running = false;
+  bool stopping = false;
+};
+
+HoldWatcher& Watcher() {
+  static auto& watcher = *new HoldWatcher;
+  return watcher;
+}
+
+// Ends the channel's read hold; no new one before `pauseUntil`.
+void EndReadHold(Channel& ch, double pauseUntil) {
+  if (!ch.holding) return;
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  ::fcntl(ch.fd, F_OFD_SETLK, &lock);
+  ch.holding = false;
+  ch.held.Forget();
+  ch.noHoldBefore = std::max(ch.noHoldBefore, pauseUntil);
+}
+
+void WatchHolds() {
+  std::unique_lock<std::mutex> guard(ChannelsMutex());
+  HoldWatcher& watcher = Watcher();
+  while (!watcher.stopping) {
+    const double now = RealSeconds();
+    double next = -1;
+    for (Channel& ch : Channels()) {
+      if (!ch.holding) continue;
+      const double end = ch.holdSince + kHoldSeconds;
+      if (now >= end) {
+        EndReadHold(ch, now + kHoldPauseSeconds);
+      } else {
+        next = next < 0 ? end : std::min(next, end);
+      }
+    }
+    if (next < 0) break;
+    watcher.wake.wait_for(guard, std::chrono::duration<double>(next - now));
+  }
+  watcher.running = false;
+}
+
+// Starts the watcher unless it runs; the channels' mutex is held.
+void WatchHoldsFromNow() {
+  HoldWatcher& watcher = Watcher();
+  if (watcher.running) return;
+  if (watcher.thread.joinable()) watcher.thread.join();  // it ended its loop, under the mutex
+  watcher.thread = std::thread(WatchHolds);
+  watcher.running = true;
+}
+
+// Ends every hold and the watcher; the channels' mutex is not held.
+void StopHolds() {
+  std::unique_lock<std::mutex> guard(ChannelsMutex());
+  for (Channel& ch : Channels()) EndReadHold(ch, 0);
+  HoldWatcher& watcher = Watcher();
+  if (!watcher.thread.joinable()) return;
+  watcher.stopping = true;
+  watcher.wake.notify_all();
+  guard.unlock();
+  watcher.thread.join();
+  guard.lock();
+  watcher.stopping = false;
+  watcher.running = false;
+}
+
+void ReleaseReadHoldsOfThisProgram() {
+  const double now = RealSeconds();
+  for (Channel& ch : Channels()) EndReadHold(ch, now + kHoldPauseSeconds);
+}
+
+// Takes a read hold for a channel that reads without a lock of its own, where holds pay:
+// one attempt, never a wait. True when the channel holds one now.
+bool ReadHold(Channel& ch) {
+  if (ch.holding) return true;
+  if (!ch.clientCaches || ch.lock != WholeFile::Unlocked) return false;
+  const double now = RealSeconds();
+  if (now < ch.noHoldBefore) return false;
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(ch.fd, F_OFD_SETLK, &lock) != 0) {  // another's lock: read as without holds
+    ch.noHoldBefore = now + kHoldPauseSeconds;
+    return false;
+  }
+  ch.holding = true;
+  ch.holdSince = now;
+  ch.held.Forget();
+  DropCachedPages(ch, 0, 0);
+  WatchHoldsFromNow();
+  return true;
+}
+
+// ---------------------------------------------------------------- record access
+
+// Runs a record access under the momentary region lock the sharing rule asks for, or under
+// the channel's read hold.
 template <typename Access>
 int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
   const bool writing = type == F_WRLCK;
@@ -204,6 +351,8 @@ int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access 
     ch.unflushed = ch.unflushed || (writing && ch.clientCaches);
     return access();
   }
+  if (writing && ch.clientCaches) EndReadHold(ch, RealSeconds() + kNoHoldAfterWriteSeconds);
+  if (!writing && ReadHold(ch)) return access();
   if (const int error = SetLock(ch.fd, type, offset, length)) return error;
   if (!writing) DropCachedPages(ch, offset, length);
   int error = access();
@@ -237,6 +386,7 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
     int fd = -1;
     if (const int error = OpenByDosName(path, fd)) return error;
     const auto kind = detail::KindOf(fd);
+    const std::lock_guard<std::mutex> guard(ChannelsMutex());
     Channel opened;
     opened.fd = fd;
     opened.recordLength = recordLength;
@@ -274,6 +424,7 @@ namespace {
 template <typename Bytes, typename Access>
 bool RecordAccess(int channel, std::int32_t recordNumber, Bytes image, short lockType, Access access) {
   return Guarded([&]() -> int {
+    const std::lock_guard<std::mutex> guard(ChannelsMutex());
     int error = 0;
     Channel* ch = Usable(channel, recordNumber, error);
     if (ch == nullptr) return error;
@@ -307,10 +458,13 @@ constexpr short kLockTypes[] = {F_UNLCK, F_RDLCK, F_WRLCK};  // by WholeFile
 // Takes or releases this channel's whole-file lock.
 bool SetWholeFileLock(int channel, WholeFile lock) {
   return Guarded([&]() -> int {
+    const std::lock_guard<std::mutex> guard(ChannelsMutex());
     int error = 0;
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
     if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    // A channel that locks for itself needs no hold, and would only split its own lock.
+    EndReadHold(*ch, RealSeconds() + kNoHoldAfterWriteSeconds);
     const bool locking = lock != WholeFile::Unlocked;
     if (!locking && ch->unflushed) {
       if (const int flushError = Flush(*ch)) return flushError;
@@ -337,7 +491,8 @@ bool LockFileShared(int channel) { return SetWholeFileLock(channel, WholeFile::S
 bool UnlockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Unlocked); }
 
 void CloseFile(int channel) {
-  if (!IsOpen(channel)) return;
+  const std::lock_guard<std::mutex> guard(ChannelsMutex());
+  if (!IsOpen(channel)) return;  // its read hold, like every lock, goes with it
   if (Channels()[channel].unflushed) ::fdatasync(Channels()[channel].fd);  // its lock goes with it
   Unmap(Channels()[channel]);
   ::close(Channels()[channel].fd);
@@ -345,6 +500,7 @@ void CloseFile(int channel) {
 }
 
 void CloseAllFiles() {
+  StopHolds();
   for (int c = 1; c <= kMaxChannel; ++c) CloseFile(c);
 }
 

@@ -436,3 +436,80 @@ TEST_P(LockedReads, EachLockReadsWhatTheFileHoldsWhenItIsTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// Read holds, on a file taken for one on a client that caches.
+class ReadHolds : public DosFiles {
+ protected:
+  void SetUp() override {
+    DosFiles::SetUp();
+    platform::detail::SetFileSystemKindForTests(platform::detail::FileSystemKind{"fuse", true, false});
+    ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\H.DAT", 4));
+    ASSERT_TRUE(platform::WriteRecord(1, 1, std::array<std::uint8_t, 4>{'a', 'a', 'a', 'a'}));
+    platform::CloseFile(1);
+    ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\H.DAT", 4));
+  }
+  void TearDown() override {
+    platform::detail::SetFileSystemKindForTests(std::nullopt);
+    DosFiles::TearDown();
+  }
+  std::string Path() const { return (dir_ / "MASTER" / "H.DAT").string(); }
+};
+
+// Another workstation's write waits for the hold only while it lasts, also when the
+// program holding it does nothing meanwhile; a channel of this program writes at once.
+TEST_F(ReadHolds, AHoldEndsByItselfAndGivesWayToThisProgramsOwnWrites) {
+  std::array<std::uint8_t, 4> got{};
+  ASSERT_TRUE(platform::ReadRecord(1, 1, got));  // takes the hold
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(Path().c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    char got = 'n';
+    for (int i = 0; i < 2000 && got == 'n'; ++i) {  // up to about 2 s
+      if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) got = 'y';
+      else ::usleep(1000);
+    }
+    [[maybe_unused]] const auto n = ::write(report[1], &got, 1);
+    ::_exit(0);
+  }
+  ::usleep(500 * 1000);  // the program does nothing for half a second
+  char childLocked = '?';
+  ASSERT_EQ(::read(report[0], &childLocked, 1), 1);  // the child reported before this
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(childLocked, 'y');
+
+  ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+  ASSERT_TRUE(platform::OpenFile(2, "..\\MASTER\\H.DAT", 4));
+  const std::array<std::uint8_t, 4> b{'b', 'b', 'b', 'b'};
+  ASSERT_TRUE(platform::WriteRecord(2, 1, b));  // this program's own hold gives way
+  ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+  EXPECT_EQ(got, b);
+  ::close(report[0]);
+  ::close(report[1]);
+}
+
+// What another workstation wrote before a hold is read under it; what it wrote after the
+// hold ended is read under the next.
+TEST_F(ReadHolds, EachHoldReadsWhatTheFileHoldsWhenItIsTaken) {
+  const int outside = ::open(Path().c_str(), O_RDWR);
+  ASSERT_GE(outside, 0);
+  std::array<std::uint8_t, 4> got{};
+  ASSERT_EQ(::pwrite(outside, "cccc", 4, 4), 4);
+  ASSERT_TRUE(platform::ReadRecord(1, 2, got));
+  EXPECT_EQ(got[0], 'c');
+  ASSERT_EQ(::pwrite(outside, "dddd", 4, 4), 4);  // unlocked, under the hold: not seen
+  ASSERT_TRUE(platform::ReadRecord(1, 2, got));
+  EXPECT_EQ(got[0], 'c');
+  ::usleep(200 * 1000);  // the hold and the pause after it are over
+  ASSERT_TRUE(platform::ReadRecord(1, 2, got));
+  EXPECT_EQ(got[0], 'd');
+  ::close(outside);
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // Encodings of the suite's fixed-length record files: little-endian integers and IEEE
 // numbers whatever the host, space-padded TIS-620 texts, and "DD-MM-YYYY" dates compared
 // as the number YYYYMMDD. The payroll record images and the index engine both read and
-// write their bytes only through these routines.
+// write their bytes only through these routines. Every conversion of the suite's TIS-620
+// texts to and from UTF-8 is here too.
 #pragma once
 
 #include <cstdint>
@@ -44,15 +45,45 @@ std::int64_t LeadingNumber(std::string_view text);
 std::string TrimBlanks(std::string_view text);
 std::string PadRight(std::string_view text, std::size_t width);
 
-// TIS-620 and UTF-8: Thai letters U+0E01-U+0E5B are the bytes 0xA1-0xFB, ASCII is itself.
-// A character that TIS-620 lacks becomes '?' (to TIS-620) or U+FFFD (from TIS-620).
+// Texts. The suite's are TIS-620, the outside world's UTF-8, and one table (libthai's) maps
+// the two: ASCII is itself, the Thai letters and signs U+0E01-U+0E5B are the bytes 0xA1-0xFB,
+// and TIS-620 leaves 0x80-0xA0, 0xDB-0xDE (U+0E3B-U+0E3E) and 0xFC-0xFF unassigned.
+
+// The character of a TIS-620 byte; nullopt for a byte that TIS-620 leaves unassigned.
+std::optional<char32_t> Tis620Character(std::uint8_t byte);
+// The TIS-620 byte of a character; nullopt for a character that TIS-620 lacks.
+std::optional<std::uint8_t> Tis620Byte(char32_t character);
+
+// UTF-8 read strictly: a character is the shortest form of a Unicode scalar value, so an
+// overlong form, a surrogate and anything above U+10FFFF are malformed.
+struct Utf8Read {
+  enum class Kind { Character, Truncated, Malformed };
+  Kind kind;
+  char32_t character;  // the character read (Character only)
+  // The bytes read: the character's; for Truncated all the bytes (they start a character
+  // that the text ends inside); for Malformed the bytes up to the first one that cannot
+  // continue the sequence, at least one.
+  std::size_t length;
+};
+// Reads the character at the start of `utf8`, which is not empty.
+Utf8Read ReadUtf8(std::string_view utf8);
+// Appends a character as UTF-8; what is no Unicode scalar value is written as U+FFFD.
+void AppendUtf8(std::string& out, char32_t character);
+
+// The suite's own texts: a malformed sequence or a character that TIS-620 lacks becomes '?'
+// (to TIS-620), a byte that TIS-620 leaves unassigned U+FFFD (to UTF-8).
 std::string ToTis620(std::string_view utf8);
 std::string ToUtf8(std::string_view tis620);
 // Source texts are UTF-8; the system's texts are TIS-620. Tis(u8"...") converts a literal.
 std::string Tis(std::u8string_view utf8);
-// Strict form for outside input: nullopt for malformed UTF-8 (a bad or truncated
-// sequence, an overlong form, a surrogate) or a character that TIS-620 lacks.
+
+// Outside input (arguments, key scripts, batch lines): nullopt for malformed UTF-8 or a
+// character that TIS-620 lacks.
 std::optional<std::string> StrictTis620(std::string_view utf8);
+// Why StrictTis620 refuses the text, naming the first bad byte (1-based), as in
+// "malformed UTF-8 at byte 3" or "U+00E9 at byte 5 has no TIS-620 byte"; empty when it
+// takes the text.
+std::string Tis620Problem(std::string_view utf8);
 
 // Field kinds and a field's place in a record, so that a layout is described once as data.
 enum class FieldKind { Int16, Int32, Single, Double, Text, Date };

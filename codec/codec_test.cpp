@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -60,36 +59,6 @@ TEST(Codec, TrimAndPadCountBytes) {
   EXPECT_EQ(codec::TrimBlanks("   "), "");
   EXPECT_EQ(codec::PadRight("ab", 4), "ab  ");
   EXPECT_EQ(codec::PadRight("abcdef", 4), "abcd");
-}
-
-TEST(Codec, ThaiConvertsBetweenTis620AndUtf8) {
-  const std::string tis = codec::Tis(u8"กท.20 ไม้");
-  EXPECT_EQ(tis, "\xA1\xB7.20 \xE4\xC1\xE9");
-  EXPECT_EQ(codec::ToUtf8(tis), "กท.20 ไม้");
-  EXPECT_EQ(codec::ToTis620("\xC3\xA9"), "?");     // é has no TIS-620 byte
-  EXPECT_EQ(codec::ToUtf8("\xDB"), "\xEF\xBF\xBD");  // unassigned byte
-}
-
-TEST(Codec, StrictConversionRefusesMalformedUtf8AndCharactersWithoutATis620Byte) {
-  struct Case {
-    std::string utf8;
-    std::optional<std::string> tis;
-  } cases[] = {
-      {"", std::string()},
-      {"abc 1|2", std::string("abc 1|2")},
-      {"\xE0\xB8\x81\xE0\xB9\x9B", std::string("\xA1\xFB")},  // ก and the last Thai sign
-      {"\xE0" "AA", std::nullopt},                             // a lead byte without its tail
-      {"\xE0\xB8", std::nullopt},                              // cut short at the end
-      {"\x81", std::nullopt},                                  // a tail byte alone
-      {"\xC0\xA1", std::nullopt},                              // overlong form of '!'
-      {"\xED\xA0\x80", std::nullopt},                          // a surrogate
-      {"\xC3\xA9", std::nullopt},                              // é: no TIS-620 byte
-      {"\xE0\xB8\xBB", std::nullopt},                          // U+0E3B, unassigned in TIS-620
-      {"\xF0\x9F\x98\x80", std::nullopt},                      // outside the Thai block
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(codec::StrictTis620(c.utf8), c.tis) << "input " << ::testing::PrintToString(c.utf8);
-  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// How a screen byte looks: ASCII as itself, TIS-620 Thai at U+0E01-U+0E5B, and the rest by
+// How a screen byte looks: ASCII and TIS-620 Thai as the codec reads them, and the rest by
 // the table below (the DOS glyphs for the control codes, the Thai font's frame pieces at
 // 0x87-0x9F, its shade at 0x86 and its blank at 0xA0). The README shows the same table.
-#include "platform/charmap.h"
+#include "codec/codec.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -30,27 +30,9 @@ constexpr std::array<char32_t, 33> kUpperGlyphs = {
 
 char32_t ScreenCharacter(std::uint8_t byte) {
   if (byte < 0x20) return kControlGlyphs[byte];
-  if (byte < 0x7F) return byte;
   if (byte == 0x7F) return U'\u2302';
-  if (byte <= 0xA0) return kUpperGlyphs[byte - 0x80];
-  if (byte <= 0xDA || (byte >= 0xDF && byte <= 0xFB)) return 0x0E01 + (byte - 0xA1);
-  return U'\u00B7';  // bytes that TIS-620 leaves unassigned
+  if (byte >= 0x80 && byte <= 0xA0) return kUpperGlyphs[byte - 0x80];
+  return codec::Tis620Character(byte).value_or(U'\u00B7');  // a dot for bytes TIS-620 leaves unassigned
 }
 
-namespace detail {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace detail
 }  // namespace platform

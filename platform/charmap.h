@@ -1,11 +1,11 @@
 // Inside the platform: the UTF-8 bytes of the characters the screen's bytes stand for.
 #pragma once
 
-#include <string>
+#include "codec/codec.h"
 
 namespace platform::detail {
 
-// Appends a character of the Basic Multilingual Plane as UTF-8.
-void AppendUtf8(std::string& out, char32_t c);
+// The screen's characters go out as UTF-8 through the codec's one writer.
+using codec::AppendUtf8;
 
 }  // namespace platform::detail

@@ -10,6 +10,8 @@
 #include <span>
 #include <utility>
 
+#include "codec/codec.h"
+
 namespace platform::detail {
 namespace {
 
@@ -152,10 +154,7 @@ Special WithVariant(Special key, Variant variant) {
 std::optional<std::uint8_t> CharacterByte(std::uint32_t c) {
   if (c == 0) return std::nullopt;
   if (c == 0x7F) return 8;
-  if (c < 0x80) return static_cast<std::uint8_t>(c);
-  bool thai = (c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E3F && c <= 0x0E5B);
-  if (thai) return static_cast<std::uint8_t>(c - 0x0E01 + 0xA1);
-  return std::nullopt;
+  return codec::Tis620Byte(c);
 }
 
 std::optional<std::uint8_t> AltScan(std::uint32_t c) {
@@ -321,23 +320,13 @@ std::optional<Step> DecodeEscape(std::string_view bytes, std::size_t at, bool ti
   return escKey;
 }
 
-// A UTF-8 character at `at`; a character without a TIS-620 byte makes no key.
+// A UTF-8 character at `at`; malformed UTF-8, or a character without a TIS-620 byte,
+// makes no key.
 std::optional<Step> DecodeUtf8(std::string_view bytes, std::size_t at, bool timedOut) {
-  auto lead = static_cast<unsigned char>(bytes[at]);
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (lead < 0xC2 || lead > 0xF4) return TextStep(1, "");
-  std::uint32_t c = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (at + i >= bytes.size()) {
-      if (timedOut) return TextStep(bytes.size() - at, "");
-      return std::nullopt;
-    }
-    auto byte = static_cast<unsigned char>(bytes[at + i]);
-    if ((byte & 0xC0) != 0x80) return TextStep(i, "");
-    c = (c << 6) | (byte & 0x3F);
-  }
-  auto tis = CharacterByte(c);
-  return TextStep(length, tis && c >= 0x80 ? std::string(1, static_cast<char>(*tis)) : "");
+  const codec::Utf8Read read = codec::ReadUtf8(bytes.substr(at));
+  if (read.kind == codec::Utf8Read::Kind::Truncated && !timedOut) return std::nullopt;
+  auto tis = read.kind == codec::Utf8Read::Kind::Character ? CharacterByte(read.character) : std::nullopt;
+  return TextStep(read.length, tis ? std::string(1, static_cast<char>(*tis)) : "");
 }
 
 std::optional<Step> DecodeAt(std::string_view bytes, std::size_t at, bool timedOut,

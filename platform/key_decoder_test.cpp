@@ -92,6 +92,8 @@ const std::vector<Case> kCompleteSequences = {
     {"UTF-8 Thai between letters", "a\xe0\xb8\xa0z", {"a", B(0xC0), "z"}},
     {"UTF-8 without a TIS-620 byte", "\xc3\xa9\xe2\x82\xac!", {"!"}},
     {"stray continuation bytes", "\x80\xbf" "a", {"a"}},
+    {"malformed UTF-8: a cut-off lead, an overlong ก, a surrogate", "\xe0" "A\xf0\x80\xb8\x81\xed\xa0\x80" "b",
+     {"A", "b"}},
     {"unknown sequences make no key", "\x1b[200~\x1b[I\x1b[?1;2c" "q", {"q"}},
     {"Esc twice with a key after", "\x1b\x1b" "a", {B(27), X(30)}},
 };

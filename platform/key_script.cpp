@@ -61,6 +61,9 @@ std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string* er
     if (error) *error = "PAYROLL_KEYS: " + std::string(what);
     return std::nullopt;
   };
+  // The script comes from outside: text that is not UTF-8 of characters TIS-620 has is
+  // refused whole, never read as other keys.
+  if (const std::string problem = codec::Tis620Problem(script); !problem.empty()) return fail(problem);
   for (std::size_t i = 0; i < script.size();) {
     if (out.loop) return fail("<loop> must be the last token");
     const auto c = static_cast<unsigned char>(script[i]);
@@ -84,12 +87,10 @@ std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string* er
     } else if (c < 0x80) {
       out.keys.emplace_back(1, static_cast<char>(c));
       ++i;
-    } else {
-      const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-      const std::string tis = codec::ToTis620(script.substr(i, length));
-      if (tis.size() != 1 || tis == "?") return fail("a character without a TIS-620 code");
-      out.keys.push_back(tis);
-      i += length;
+    } else {  // a whole character that TIS-620 has, as checked above
+      const codec::Utf8Read read = codec::ReadUtf8(script.substr(i));
+      out.keys.emplace_back(1, static_cast<char>(codec::Tis620Byte(read.character).value()));
+      i += read.length;
     }
   }
   return out;

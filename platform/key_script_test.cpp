@@ -44,6 +44,30 @@ TEST(KeyScript, MalformedScriptsAreRefusedWithTheirToken) {
   }
 }
 
+// Outside text is taken only as UTF-8 of characters that TIS-620 has; anything else is
+// refused whole, naming the first bad byte, and never read as other keys.
+TEST(KeyScript, TextThatIsNotUtf8OfTis620CharactersIsRefused) {
+  struct Case {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"\xE0" "AB<F10>", "PAYROLL_KEYS: malformed UTF-8 at byte 1"},  // not the key "B"
+      {"ab<Enter>\x81", "PAYROLL_KEYS: malformed UTF-8 at byte 10"},
+      {"\xC1\x81", "PAYROLL_KEYS: malformed UTF-8 at byte 1"},               // overlong "A"
+      {"\xF0\x80\xB8\x81", "PAYROLL_KEYS: malformed UTF-8 at byte 1"},       // overlong ก
+      {"\xED\xA0\x80", "PAYROLL_KEYS: malformed UTF-8 at byte 1"},           // a surrogate
+      {"\xF4\x90\x80\x80", "PAYROLL_KEYS: malformed UTF-8 at byte 1"},       // beyond U+10FFFF
+      {"\xE0\xB8\x81\xE0\xB8", "PAYROLL_KEYS: UTF-8 cut short at byte 4"},
+      {"x\xC3\xA9", "PAYROLL_KEYS: U+00E9 at byte 2 has no TIS-620 byte"},
+      {"\xE0\xB8\xBB", "PAYROLL_KEYS: U+0E3B at byte 1 has no TIS-620 byte"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.script, &error)) << ::testing::PrintToString(c.script);
+    EXPECT_EQ(error, c.error) << ::testing::PrintToString(c.script);
+  }
+}
+
 TEST(KeyScript, ARunOutScriptEndsTheProgramWithStatusThreeAtTheNextWait) {
   ASSERT_TRUE(platform::Start(platform::testing::Headless("ab")));
   EXPECT_TRUE(platform::KeyWaiting());

@@ -68,20 +68,7 @@ class Terminal {
 };
 
 // UTF-8 Thai and ASCII as TIS-620 bytes.
-std::string Tis(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    auto c = static_cast<unsigned char>(utf8[i]);
-    if (c == 0xE0 && i + 2 < utf8.size()) {
-      int code = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-      out += static_cast<char>(code - 0x0E01 + 0xA1);
-      i += 2;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string Tis(std::string_view utf8) { return codec::ToTis620(utf8); }
 
 void Put(Frame& frame, int row, int column, std::string_view bytes, std::uint8_t attribute) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -128,14 +115,7 @@ TEST(Renderer, EachByteInItsCellWithItsColours) {
   for (int i = 0; i < kRows * kCols; ++i) {
     char32_t c = ScreenCharacter(frame.cells[i * 2]);
     std::string text;
-    if (c < 0x80) {
-      text = std::string(1, static_cast<char>(c));
-    } else if (c < 0x800) {
-      text = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    } else {
-      text = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-              static_cast<char>(0x80 | (c & 0x3F))};
-    }
+    AppendUtf8(text, c);
     ExpectCell(term, 1 + i / kCols, 1 + i % kCols, text, frame.cells[i * 2 + 1]);
   }
   EXPECT_EQ(term.linesScrolledOff, 0);

@@ -67,8 +67,10 @@ void NewLine() {
 
 // The dump gives every byte of the Thai block its code point, the few that TIS-620
 // leaves unassigned included, so that a reader can map the text back byte for byte.
+constexpr std::array<char32_t, 4> kUnassignedThai = {U'\u0E3B', U'\u0E3C', U'\u0E3D', U'\u0E3E'};  // 0xDB-0xDE
+
 char32_t DumpCharacter(std::uint8_t byte) {
-  if (byte >= 0xA1 && byte <= 0xFB) return 0x0E01 + (byte - 0xA1);
+  if (byte >= 0xDB && byte <= 0xDE) return kUnassignedThai[byte - 0xDB];
   return ScreenCharacter(byte);
 }
 

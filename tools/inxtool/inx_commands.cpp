@@ -71,7 +71,7 @@ bool Table::Ready() {
 }
 
 std::string Table::Key(std::string_view text) const {
-  std::string key = codec::ToTis620(text);
+  std::string key(text);
   if (key.size() < static_cast<std::size_t>(keyLength_)) key.resize(static_cast<std::size_t>(keyLength_), ' ');
   return key;
 }
@@ -172,9 +172,19 @@ int RunBatch(Table& table) {
   std::string line;
   int held = 0;  // commands run under the kept lock
   double heldSince = 0;
-  while (std::getline(std::cin, line)) {
-    std::string_view text(line);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  for (int number = 1; std::getline(std::cin, line); ++number) {
+    std::string_view given(line);
+    if (!given.empty() && given.back() == '\r') given.remove_suffix(1);
+    // The words and numbers are ASCII, so the line converted whole gives the keys in
+    // TIS-620; a line that is not UTF-8 of characters TIS-620 has is refused, never
+    // taken as another key.
+    const std::optional<std::string> converted = codec::StrictTis620(given);
+    if (!converted) {
+      std::fprintf(stderr, "inxtool: batch line %d: %s\n", number, codec::Tis620Problem(given).c_str());
+      result = 2;
+      break;
+    }
+    const std::string_view text(*converted);
     const std::size_t space = text.find(' ');
     const std::string_view word = text.substr(0, space);
     const std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
@@ -209,7 +219,7 @@ int RunBatch(Table& table) {
       ok = false;
     }
     if (!ok) {
-      std::fprintf(stderr, "inxtool: batch line not understood: %.*s\n", static_cast<int>(text.size()), text.data());
+      std::fprintf(stderr, "inxtool: batch line not understood: %.*s\n", static_cast<int>(given.size()), given.data());
       result = 2;
       break;
     }

@@ -18,11 +18,12 @@ class Table {
   // Why BASE.INX is missing or no index.
   const std::string& Problem() const { return problem_; }
 
-  // Key on the command line: UTF-8 to TIS-620, blank-filled to the key width when shorter.
+  // A key (TIS-620) blank-filled to the key width when shorter.
   std::string Key(std::string_view text) const;
 
-  // Each command first opens the table again when the operator gave up at the first read
-  // before, and answers a give-up there as the engine answers one.
+  // Keys are TIS-620 (the caller converts them from the command line). Each command first
+  // opens the table again when the operator gave up at the first read before, and answers
+  // a give-up there as the engine answers one.
   void Keyed(std::int16_t operation, std::string_view key, std::int32_t recordNumber = 0);
   void Change(std::string_view oldKey, std::string_view newKey);
   // One line per call of the range scan, then END.
@@ -48,8 +49,9 @@ class Table {
   int keyLength_ = 0;
 };
 
-// Runs the batch commands read from standard input. The exit status: 0, 1 when a check
-// failed, 2 for a malformed line (with a message on standard error).
+// Runs the batch commands read from standard input, keys converted from UTF-8. The exit
+// status: 0, 1 when a check failed, 2 for a malformed line (with a message on standard
+// error; no later line is run).
 int RunBatch(Table& table);
 
 // `inxtool repair BASE`: the lines of what was dropped, then the summary. The exit status.

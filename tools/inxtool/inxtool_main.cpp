@@ -1,10 +1,13 @@
 // inxtool: the indexed record-file engine from the command line, for tests and for the
 // suite programmer who wants to look into a table.
+#include <array>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "codec/codec.h"
 #include "indexfile/indexfile.h"
 #include "platform/platform.h"
 #include "tools/inxtool/inx_commands.h"
@@ -44,12 +47,23 @@ struct Command {
   const char* name;
   std::size_t arguments;  // after BASE
   bool keep;              // delete --keep
+  std::array<const char*, 2> keys;  // the arguments that are keys, first to last, by name
 };
 
 constexpr Command kCommands[] = {
-    {"create", 1, false}, {"add", 1, false},  {"add", 2, false},   {"find", 1, false},
-    {"delete", 1, false}, {"delete", 1, true}, {"change", 2, false}, {"scan", 2, false}, {"check", 0, false},
-    {"repair", 0, false}, {"dump", 0, false},  {"batch", 0, false}, {"sharecheck", 0, false},
+    {"create", 1, false, {}},
+    {"add", 1, false, {"KEY"}},
+    {"add", 2, false, {"KEY"}},
+    {"find", 1, false, {"KEY"}},
+    {"delete", 1, false, {"KEY"}},
+    {"delete", 1, true, {"KEY"}},
+    {"change", 2, false, {"OLD", "NEW"}},
+    {"scan", 2, false, {"LOW", "HIGH"}},
+    {"check", 0, false, {}},
+    {"repair", 0, false, {}},
+    {"dump", 0, false, {}},
+    {"batch", 0, false, {}},
+    {"sharecheck", 0, false, {}},
 };
 
 int BadArguments(const std::string& message) {
@@ -138,7 +152,13 @@ int main(int argc, char** argv) {
     return BadArguments("bad arguments for \"" + words[0] + "\"; the commands are " + kCommandsText);
   }
   const std::string base = words[1];
-  const std::vector<std::string> args(words.begin() + 2, words.end());
+  std::vector<std::string> args(words.begin() + 2, words.end());
+  // Keys from the command line are UTF-8, taken only as characters that TIS-620 has.
+  for (std::size_t k = 0; k < command->keys.size() && command->keys[k] != nullptr; ++k) {
+    std::optional<std::string> key = codec::StrictTis620(args[k]);
+    if (!key) return BadArguments(std::string(command->keys[k]) + ": " + codec::Tis620Problem(args[k]));
+    args[k] = std::move(*key);
+  }
   // A command-line tool: the screen stays in memory unless a console is asked for.
   if (!platform::GetEnv("PAYROLL_CONSOLE")) platform::SetEnv("PAYROLL_CONSOLE", "headless");
   return platform::RunProgram([&] {

@@ -154,6 +154,44 @@ TEST_F(Inxtool, BadArgumentsExitWithTwo) {
   EXPECT_FALSE(fs::exists(dir_ / "MISSING.INX"));
 }
 
+// A key is UTF-8 of characters that TIS-620 has; anything else is refused with one line
+// naming the argument and the first bad byte, and is never taken as another key.
+TEST_F(Inxtool, KeysThatAreNotUtf8OfTis620CharactersAreRefused) {
+  ASSERT_EQ(Run("create T 4").status, 0);
+  ASSERT_EQ(Run("add T A").out, "0 1\n");
+  const std::string before = Bytes("T.INX");
+  struct Case {
+    std::string arguments;
+    std::string error;
+  } cases[] = {
+      {"add T \xE0" "AA", "inxtool: KEY: malformed UTF-8 at byte 1\n"},  // not the key "A"
+      {"add T \xE0" "AA 7", "inxtool: KEY: malformed UTF-8 at byte 1\n"},
+      {"find T \xC1\x81", "inxtool: KEY: malformed UTF-8 at byte 1\n"},  // an overlong "A"
+      {"delete T A\xED\xA0\x80", "inxtool: KEY: malformed UTF-8 at byte 2\n"},  // a surrogate
+      {"delete --keep T \xF4\x90\x80\x80", "inxtool: KEY: malformed UTF-8 at byte 1\n"},
+      {"change T A \xC3\xA9", "inxtool: NEW: U+00E9 at byte 1 has no TIS-620 byte\n"},
+      {"change T \x81 B", "inxtool: OLD: malformed UTF-8 at byte 1\n"},
+      {"scan T A \xE0\xB8", "inxtool: HIGH: UTF-8 cut short at byte 1\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.arguments, "", "", true);
+    EXPECT_EQ(o.status, 2) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(o.out, c.error) << ::testing::PrintToString(c.arguments);
+  }
+  EXPECT_EQ(Bytes("T.INX"), before);
+  EXPECT_FALSE(fs::exists(dir_ / "T.DAT"));
+
+  // In a batch the lines before the bad one are answered, the bad one and the rest are not.
+  const Outcome batch = Run("batch T", "add B\nadd \xE0" "AC\nadd D\n", "", true);
+  EXPECT_EQ(batch.out, "0 2\ninxtool: batch line 2: malformed UTF-8 at byte 5\n");
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(Run("batch T", "find C\nfind D\n").out, "9 0\n9 0\n");
+
+  const Outcome keys = Run("find T A", "", "PAYROLL_KEYS='\xE0" "AB<F10>'", true);
+  EXPECT_EQ(keys.out, "PAYROLL_KEYS: malformed UTF-8 at byte 1\n");
+  EXPECT_EQ(keys.status, 2);
+}
+
 // An add ended between two of its writes (the new leaf written, the branch node not) leaves
 // the index marked: the next add stops at it, check names it, repair mends it.
 TEST_F(Inxtool, AnInterruptedAddIsRefusedUntilRepairedAndNoKeyIsLost) {

@@ -12,6 +12,7 @@
 // closes on its line and ends with a comma and the number of an existing topic; every
 // character must have a TIS-620 byte.
 #include <charconv>
+#include <optional>
 
 #include "codec/codec.h"
 #include "tools/mkhelp/mkhelp.h"
@@ -137,10 +138,9 @@ class Parser {
   }
 
   void TextLine(int number, std::string_view line) {
-    const std::string tis = codec::ToTis620(line);
-    if (codec::ToUtf8(tis) != line) {
-      return Refuse(number, "a character that TIS-620 does not have (or text that is not UTF-8)");
-    }
+    const std::optional<std::string> converted = codec::StrictTis620(line);
+    if (!converted) return Refuse(number, codec::Tis620Problem(line));
+    const std::string& tis = *converted;
     for (const char c : tis) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
         return Refuse(number, "a control character (a tab, for one) cannot be shown");

@@ -96,6 +96,7 @@ TEST_F(SuitedemoCall, RefusesBadArgumentsInOneLineWithStatus2) {
       "EditField field.71.text=x",           // no such field
       "EditField shared.71=1",               // no such element
       "DrawGridBox 'widths=10|x'",           // a list element that is no number
+      "SpinChoice 'options=\xe0\xb8\x81|\xe0\xb8'",  // a list element cut short
   };
   for (const auto& arguments : cases) {
     const Outcome o = Call(arguments);
@@ -104,6 +105,11 @@ TEST_F(SuitedemoCall, RefusesBadArgumentsInOneLineWithStatus2) {
     const std::string error = File("stderr.txt");
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << arguments << ": " << error;
   }
+  // The key script is outside text too: malformed UTF-8 in it is never taken as other keys.
+  const Outcome keys = Call("ChooseSaveAction", "\xe0" "AB<Enter>");
+  EXPECT_EQ(keys.status, 2);
+  EXPECT_EQ(keys.out, "");
+  EXPECT_EQ(File("stderr.txt"), "PAYROLL_KEYS: malformed UTF-8 at byte 1\n");
 }
 
 TEST_F(SuitedemoCall, AKeyScriptThatRunsOutInsideTheRoutineEndsWithStatus3AndTheDump) {

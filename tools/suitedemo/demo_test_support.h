@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/codec.h"
@@ -25,18 +26,14 @@ namespace suitedemo::testing {
 
 namespace fs = std::filesystem;
 
-// UTF-8 text as its characters, one per screen cell in a dump row.
-inline std::u32string Decode(const std::string& utf8) {
+// UTF-8 text as its characters, one per screen cell in a dump row (U+FFFD for a
+// malformed sequence, which a dump never holds).
+inline std::u32string Decode(std::string_view utf8) {
   std::u32string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? byte : byte & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    out += c;
-    i += length;
+    const codec::Utf8Read read = codec::ReadUtf8(utf8.substr(i));
+    out += read.kind == codec::Utf8Read::Kind::Character ? read.character : U'\uFFFD';
+    i += read.length;
   }
   return out;
 }

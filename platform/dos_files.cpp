@@ -15,10 +15,11 @@
 // read. A channel there that reads without a lock of its own therefore takes a shared lock
 // of the whole file for a short while (the read hold) and reads under it, from blocks held
 // as under any whole-file lock, without a momentary lock for each record. Another
-// workstation's write waits for the hold to end as for any lock; a hold ends after
-// kHoldSeconds (a watcher thread sees to it whatever the program is doing), and the channel
-// then reads with momentary locks for a moment, so that a workstation waiting for the file
-// gets its turn. A channel that writes, locks or meets another's lock takes no hold.
+// workstation's write waits for the hold to end as for any lock. A hold lasts kHoldSeconds:
+// the first read after that ends it, or a watcher thread when the program reads no more;
+// the channel then reads with momentary locks for a moment, so that a workstation waiting
+// for the file gets its turn. A channel that writes, locks or meets another's lock takes
+// no hold.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
@@ -62,6 +63,9 @@ struct Channel {
   bool holding = false;          // the read hold: a shared lock of the whole file
   double holdSince = 0;          // steady seconds
   double noHoldBefore = 0;       // no new hold before this time
+  // The file's length while no other workstation can change it (under the whole-file lock
+  // or the read hold on such a client), once asked for; -1 when not known.
+  std::int64_t knownLength = -1;
 };
 
 // Guards the channels against the watcher thread that ends read holds.
@@ -90,9 +94,10 @@ constexpr double kLongestLockPause = 2e-3;
 // channel takes none for kHoldPauseSeconds (a few of a waiting workstation's attempts),
 // after a write of its own for kNoHoldAfterWriteSeconds (a channel that writes between
 // its reads would only give the hold up and take it again).
-constexpr double kHoldSeconds = 0.04;
-constexpr double kHoldPauseSeconds = 0.008;
+constexpr double kHoldSeconds = 0.1;
+constexpr double kHoldPauseSeconds = 0.01;
 constexpr double kNoHoldAfterWriteSeconds = 1.0;
+constexpr double kWatcherGraceSeconds = 0.01;
 
 // Real time, also on the virtual clock: a hold keeps other workstations waiting for real.
 double RealSeconds() {
@@ -203,7 +208,13 @@ int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
 int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
   if (ch.lock == WholeFile::Unlocked && !ch.holding) return PreadAt(ch.fd, image, offset);
   if (!ch.clientCaches) return MappedReadAt(ch, image, offset);
-  return ch.held.Read(image, offset, [&ch](std::span<std::uint8_t> bytes, off_t at) { return PreadAt(ch.fd, bytes, at); });
+  return ch.held.Read(image, offset, [&ch](std::span<std::uint8_t> bytes, off_t at) {
+    if (ch.knownLength < 0) return PreadAt(ch.fd, bytes, at);
+    // Only what the file holds is asked for: no request that finds just the end.
+    const auto present = static_cast<std::size_t>(std::clamp<std::int64_t>(ch.knownLength - at, 0, static_cast<std::int64_t>(bytes.size())));
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(present), bytes.end(), std::uint8_t{0});
+    return present == 0 ? 0 : PreadAt(ch.fd, bytes.first(present), at);
+  });
 }
 
 int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
@@ -220,6 +231,7 @@ int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
     done += static_cast<std::size_t>(n);
   }
   ch.held.Wrote(image, offset);
+  if (ch.knownLength >= 0) ch.knownLength = std::max<std::int64_t>(ch.knownLength, offset + static_cast<off_t>(image.size()));
   return 0;
 }
 
@@ -264,6 +276,7 @@ void EndReadHold(Channel& ch, double pauseUntil) {
   ::fcntl(ch.fd, F_OFD_SETLK, &lock);
   ch.holding = false;
   ch.held.Forget();
+  ch.knownLength = -1;
   ch.noHoldBefore = std::max(ch.noHoldBefore, pauseUntil);
 }
 
@@ -275,7 +288,8 @@ void WatchHolds() {
     double next = -1;
     for (Channel& ch : Channels()) {
       if (!ch.holding) continue;
-      const double end = ch.holdSince + kHoldSeconds;
+      // The program ends a hold it reads under itself; one it left alone ends here.
+      const double end = ch.holdSince + kHoldSeconds + kWatcherGraceSeconds;
       if (now >= end) {
         EndReadHold(ch, now + kHoldPauseSeconds);
       } else {
@@ -320,7 +334,8 @@ void ReleaseReadHoldsOfThisProgram() {
 // Takes a read hold for a channel that reads without a lock of its own, where holds pay:
 // one attempt, never a wait. True when the channel holds one now.
 bool ReadHold(Channel& ch) {
-  if (ch.holding) return true;
+  if (ch.holding && RealSeconds() < ch.holdSince + kHoldSeconds) return true;
+  if (ch.holding) EndReadHold(ch, RealSeconds() + kHoldPauseSeconds);
   if (!ch.clientCaches || ch.lock != WholeFile::Unlocked) return false;
   const double now = RealSeconds();
   if (now < ch.noHoldBefore) return false;
@@ -446,9 +461,14 @@ bool WriteRecord(int channel, std::int32_t recordNumber, std::span<const std::ui
 }
 
 std::int64_t FileLength(int channel) {
+  const std::lock_guard<std::mutex> guard(ChannelsMutex());
   if (!IsOpen(channel)) return 0;
+  Channel& ch = Channels()[channel];
+  if (ch.knownLength >= 0) return ch.knownLength;
   struct stat st {};
-  return ::fstat(Channels()[channel].fd, &st) == 0 ? st.st_size : 0;
+  if (::fstat(ch.fd, &st) != 0) return 0;
+  if (ch.clientCaches && (ch.holding || ch.lock != WholeFile::Unlocked)) ch.knownLength = st.st_size;
+  return st.st_size;
 }
 
 namespace {
@@ -473,7 +493,10 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
     // Blocks read under the lock now given up may be stale once others can write; a lock
     // taken afresh reads them again. A lock changed from one kind to the other without
     // being released keeps them: no one else wrote in between.
-    if (!locking || ch->lock == WholeFile::Unlocked) ch->held.Forget();
+    if (!locking || ch->lock == WholeFile::Unlocked) {
+      ch->held.Forget();
+      ch->knownLength = -1;
+    }
     ch->lock = lock;
     if (locking) {
       DropCachedPages(*ch, 0, 0);

@@ -76,11 +76,13 @@ void AppendMove(std::string& out, int row, int column) {
   out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-void AppendAttribute(std::string& out, std::uint8_t attribute) {
+void AppendAttribute(std::string& out, std::uint8_t attribute, int colours) {
   int foreground = attribute & 0x0F;
   int background = (attribute >> 4) & 0x07;
+  const bool light = foreground >= 8;
   out += "\x1b[0;";
-  out += std::to_string((foreground >= 8 ? 90 : 30) + kAnsiColour[foreground & 7]);
+  if (light && colours < 16) out += "1;";
+  out += std::to_string((light && colours >= 16 ? 90 : 30) + kAnsiColour[foreground & 7]);
   out += ";";
   out += std::to_string(40 + kAnsiColour[background]);
   if (attribute & 0x80) out += ";5";
@@ -89,7 +91,7 @@ void AppendAttribute(std::string& out, std::uint8_t attribute) {
 
 }  // namespace
 
-std::string RenderFrame(const Frame* shown, const Frame& next) {
+std::string RenderFrame(const Frame* shown, const Frame& next, const TerminalProfile& terminal) {
   Layout after = Lay(next);
   std::optional<Layout> before;
   if (shown != nullptr) before = Lay(*shown);
@@ -106,7 +108,7 @@ std::string RenderFrame(const Frame* shown, const Frame& next) {
       if (!drawn) out += "\x1b[?25l";
       drawn = true;
       if (atRow != r + 1 || atColumn != c + 1) AppendMove(out, r + 1, c + 1);
-      if (attribute != glyph.attribute) AppendAttribute(out, glyph.attribute);
+      if (attribute != glyph.attribute) AppendAttribute(out, glyph.attribute, terminal.colours);
       attribute = glyph.attribute;
       for (char32_t ch : glyph.chars) {
         if (ch != 0) AppendUtf8(out, ch);

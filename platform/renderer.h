@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/terminal_profile.h"
 
 namespace platform::detail {
 
@@ -17,6 +18,7 @@ struct Frame {
 
 // `shown` is what the terminal shows, or nullptr when that is unknown (a full redraw).
 // Empty when nothing changed.
-std::string RenderFrame(const Frame* shown, const Frame& next);
+std::string RenderFrame(const Frame* shown, const Frame& next,
+                        const TerminalProfile& terminal = TerminalProfile{});
 
 }  // namespace platform::detail

@@ -278,5 +278,25 @@ TEST(Renderer, ChangesOnlyMatchAFullRedraw) {
   EXPECT_EQ(incremental.linesScrolledOff, 0);
 }
 
+// A terminal of 8 colours shows a light foreground as bold in its dark colour.
+TEST(Renderer, LightForegroundsAreBoldWhereATerminalHasEightColours) {
+  Frame frame = BlankFrame();
+  Put(frame, 1, 1, "light", 0x1E);
+  Put(frame, 1, 6, "dark", 0x16);
+  for (int colours : {16, 8}) {
+    TerminalProfile terminal;
+    terminal.colours = colours;
+    Terminal term;
+    term.Feed(RenderFrame(nullptr, frame, terminal));
+    VTermScreenCell light = term.Cell(1, 1);
+    VTermScreenCell dark = term.Cell(1, 6);
+    EXPECT_EQ(Terminal::Index(light.fg), colours == 16 ? 11 : 3) << colours << " colours";
+    EXPECT_EQ(light.attrs.bold != 0, colours == 8) << colours << " colours";
+    EXPECT_EQ(Terminal::Index(light.bg), 4) << colours << " colours";
+    EXPECT_EQ(Terminal::Index(dark.fg), 3) << colours << " colours";
+    EXPECT_EQ(dark.attrs.bold, 0u) << colours << " colours";
+  }
+}
+
 }  // namespace
 }  // namespace platform::detail

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -15,6 +14,7 @@
 #include "platform/key_decoder.h"
 #include "platform/renderer.h"
 #include "platform/terminal_mode.h"
+#include "platform/terminal_profile.h"
 
 namespace platform::detail {
 namespace {
@@ -30,10 +30,7 @@ double SecondsSince(Clock::time_point then) {
 
 class TerminalBackend final : public ConsoleBackend {
  public:
-  TerminalBackend() {
-    const char* term = std::getenv("TERM");
-    dialect_ = DialectForTerminal(term != nullptr ? term : "");
-  }
+  explicit TerminalBackend(TerminalProfile terminal) : terminal_(std::move(terminal)) {}
   ~TerminalBackend() override { Shutdown(); }
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -54,7 +51,7 @@ class TerminalBackend final : public ConsoleBackend {
       ReadAvailable();
       // No key will ever come from a terminal that hung up.
       if (gone_ && input_.empty() && keys_.empty()) return std::nullopt;
-      DecodedKeys decoded = DecodeKeys(input_, SecondsSince(lastByte_), dialect_);
+      DecodedKeys decoded = DecodeKeys(input_, SecondsSince(lastByte_), terminal_.keys);
       input_ = std::move(decoded.rest);
       keys_.insert(keys_.end(), decoded.keys.begin(), decoded.keys.end());
       if (!keys_.empty()) {
@@ -87,14 +84,14 @@ class TerminalBackend final : public ConsoleBackend {
   }
 
   bool Open(std::string* error) {
-    closed_ = !EnterTerminalMode(error);
+    closed_ = !EnterTerminalMode(terminal_, error);
     return !closed_;
   }
 
  private:
   void Draw() {
     if (TakeRedrawRequest()) fullRedraw_ = true;
-    Write(RenderFrame(shown_ && !fullRedraw_ ? &*shown_ : nullptr, latest_));
+    Write(RenderFrame(shown_ && !fullRedraw_ ? &*shown_ : nullptr, latest_, terminal_));
     shown_ = latest_;
     pending_ = false;
     fullRedraw_ = false;
@@ -134,7 +131,7 @@ class TerminalBackend final : public ConsoleBackend {
     }
   }
 
-  KeyDialect dialect_;
+  TerminalProfile terminal_;
   bool closed_ = true;
   bool gone_ = false;
   Frame latest_;
@@ -150,7 +147,7 @@ class TerminalBackend final : public ConsoleBackend {
 }  // namespace
 
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend(std::string* error) {
-  auto backend = std::make_unique<TerminalBackend>();
+  auto backend = std::make_unique<TerminalBackend>(ReadTerminalProfile());
   if (!backend->Open(error)) return nullptr;
   return backend;
 }

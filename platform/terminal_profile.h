@@ -1,0 +1,29 @@
+// What the program knows of the terminal it draws on, found out once at start and handed
+// to the key decoder, the renderer and the terminal's modes: nothing else looks at TERM.
+#pragma once
+
+#include <string_view>
+
+#include "platform/key_decoder.h"
+
+namespace platform::detail {
+
+struct TerminalProfile {
+  KeyDialect keys = KeyDialect::Xterm;
+  // modifyOtherKeys and Alt sending Esc are asked for (xterm and the terminals like it).
+  bool xtermKeys = true;
+  // The screen is drawn on the alternate screen; without one (the Linux console) it is
+  // cleared at exit instead.
+  bool alternateScreen = true;
+  // 16: the light foregrounds by their own colour numbers; 8: as bold, which such a
+  // terminal shows light.
+  int colours = 16;
+};
+
+// The profile of a terminal called `term` (the TERM variable).
+TerminalProfile ProfileForTerminal(std::string_view term);
+
+// The profile of the terminal on standard output.
+TerminalProfile ReadTerminalProfile();
+
+}  // namespace platform::detail

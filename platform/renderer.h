@@ -17,8 +17,12 @@ struct Frame {
 };
 
 // `shown` is what the terminal shows, or nullptr when that is unknown (a full redraw).
-// Empty when nothing changed.
+// Empty when nothing changed. The screen stands at the terminal's top left.
 std::string RenderFrame(const Frame* shown, const Frame& next,
                         const TerminalProfile& terminal = TerminalProfile{});
+
+// The notice a window too small for the screen shows in its place, in Thai and English:
+// the size needed and the size it has, in lines that fit the window.
+std::string RenderSizeNotice(TerminalSize size);
 
 }  // namespace platform::detail

@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 // A program that redraws all the time is shown at most this often.
 constexpr double kFrameSeconds = 0.02;
+// While the window is too small its size is looked at again at least this often (a resize
+// also ends the wait at once).
+constexpr int kWindowCheckMilliseconds = 200;
 
 double SecondsSince(Clock::time_point then) {
   return std::chrono::duration<double>(Clock::now() - then).count();
@@ -41,7 +44,8 @@ class TerminalBackend final : public ConsoleBackend {
     latest_.cursorRow = cursorRow;
     latest_.cursorColumn = cursorColumn;
     pending_ = true;
-    if (force || SecondsSince(lastDraw_) >= kFrameSeconds) Draw();
+    FollowWindow();
+    if (pending_ && (force || SecondsSince(lastDraw_) >= kFrameSeconds)) Draw();
   }
 
   std::optional<std::string> ReadKey(double timeoutSeconds) override {
@@ -51,6 +55,7 @@ class TerminalBackend final : public ConsoleBackend {
       ReadAvailable();
       // No key will ever come from a terminal that hung up.
       if (gone_ && input_.empty() && keys_.empty()) return std::nullopt;
+      FollowWindow();
       DecodedKeys decoded = DecodeKeys(input_, SecondsSince(lastByte_), terminal_.keys);
       input_ = std::move(decoded.rest);
       keys_.insert(keys_.end(), decoded.keys.begin(), decoded.keys.end());
@@ -58,10 +63,6 @@ class TerminalBackend final : public ConsoleBackend {
         std::string key = std::move(keys_.front());
         keys_.pop_front();
         return key;
-      }
-      if (shown_ && TakeRedrawRequest()) {
-        fullRedraw_ = true;
-        Draw();
       }
       if (pending_ && SecondsSince(lastDraw_) >= kFrameSeconds) Draw();
       double wait = timeoutSeconds - SecondsSince(start);
@@ -89,8 +90,34 @@ class TerminalBackend final : public ConsoleBackend {
   }
 
  private:
+  // After a resize, or a return from being stopped, the screen is drawn again in full; a
+  // window too small for it makes the program wait where it is until it is large enough.
+  void FollowWindow() {
+    if (TakeRedrawRequest()) {
+      fullRedraw_ = true;
+      terminal_.size = ReadWindowSize();
+    }
+    if (!HoldsTheScreen(terminal_.size)) WaitForRoom();
+    if (fullRedraw_ && (shown_ || pending_)) Draw();
+  }
+
+  // Shows the size needed and the size the window has, until it is made large enough or
+  // the terminal hangs up. Keys typed meanwhile are read and wait for the program.
+  void WaitForRoom() {
+    std::optional<TerminalSize> noticed;
+    while (!HoldsTheScreen(terminal_.size) && !gone_) {
+      if (noticed != terminal_.size) Write(RenderSizeNotice(terminal_.size));
+      noticed = terminal_.size;
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      ::poll(&in, 1, kWindowCheckMilliseconds);
+      ReadAvailable();
+      if (TakeRedrawRequest()) noticed.reset();
+      terminal_.size = ReadWindowSize();
+    }
+    fullRedraw_ = true;
+  }
+
   void Draw() {
-    if (TakeRedrawRequest()) fullRedraw_ = true;
     Write(RenderFrame(shown_ && !fullRedraw_ ? &*shown_ : nullptr, latest_, terminal_));
     shown_ = latest_;
     pending_ = false;

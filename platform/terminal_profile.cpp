@@ -1,6 +1,11 @@
 #include "platform/terminal_profile.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+
+#include "platform/platform.h"
 
 namespace platform::detail {
 
@@ -17,7 +22,20 @@ TerminalProfile ProfileForTerminal(std::string_view term) {
 
 TerminalProfile ReadTerminalProfile() {
   const char* term = std::getenv("TERM");
-  return ProfileForTerminal(term != nullptr ? term : "");
+  TerminalProfile profile = ProfileForTerminal(term != nullptr ? term : "");
+  profile.size = ReadWindowSize();
+  return profile;
+}
+
+TerminalSize ReadWindowSize() {
+  winsize window{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0) return {};
+  return {window.ws_row, window.ws_col};
+}
+
+bool HoldsTheScreen(TerminalSize size) {
+  const bool known = size.rows > 0 && size.columns > 0;
+  return !known || (size.rows >= kRows && size.columns >= kCols);
 }
 
 }  // namespace platform::detail

@@ -8,6 +8,13 @@
 
 namespace platform::detail {
 
+// The window in character cells; 0 when the terminal does not say.
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+  bool operator==(const TerminalSize&) const = default;
+};
+
 struct TerminalProfile {
   KeyDialect keys = KeyDialect::Xterm;
   // modifyOtherKeys and Alt sending Esc are asked for (xterm and the terminals like it).
@@ -18,12 +25,19 @@ struct TerminalProfile {
   // 16: the light foregrounds by their own colour numbers; 8: as bold, which such a
   // terminal shows light.
   int colours = 16;
+  TerminalSize size;
 };
 
-// The profile of a terminal called `term` (the TERM variable).
+// The profile of a terminal called `term` (the TERM variable), without its size.
 TerminalProfile ProfileForTerminal(std::string_view term);
 
-// The profile of the terminal on standard output.
+// The profile of the terminal on standard output: TERM and the window size.
 TerminalProfile ReadTerminalProfile();
+
+// The window size of the terminal on standard output now.
+TerminalSize ReadWindowSize();
+
+// Whether a window of that size holds the 80x25 screen (an unknown size is taken to).
+bool HoldsTheScreen(TerminalSize size);
 
 }  // namespace platform::detail

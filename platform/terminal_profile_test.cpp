@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace platform::detail {
@@ -32,6 +33,16 @@ TEST(TerminalProfile, TermNamesTheKeysModesAndColours) {
     EXPECT_EQ(profile.xtermKeys, c.xtermKeys) << c.term;
     EXPECT_EQ(profile.alternateScreen, c.alternateScreen) << c.term;
     EXPECT_EQ(profile.colours, c.colours) << c.term;
+  }
+}
+
+TEST(TerminalProfile, OnlyAWindowOfAtLeast80By25HoldsTheScreen) {
+  const std::vector<std::pair<TerminalSize, bool>> cases = {
+      {{25, 80}, true},  {{40, 120}, true}, {{24, 80}, false}, {{25, 79}, false},
+      {{10, 40}, false}, {{0, 0}, true},    {{0, 80}, true},
+  };
+  for (auto [size, holds] : cases) {
+    EXPECT_EQ(HoldsTheScreen(size), holds) << size.rows << " rows, " << size.columns << " columns";
   }
 }
 

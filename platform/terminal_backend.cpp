@@ -174,7 +174,12 @@ class TerminalBackend final : public ConsoleBackend {
 }  // namespace
 
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend(std::string* error) {
-  auto backend = std::make_unique<TerminalBackend>(ReadTerminalProfile());
+  TerminalProfile terminal = ReadTerminalProfile();
+  if (std::string refusal = CodesetRefusal(terminal); !refusal.empty()) {
+    if (error) *error = refusal;
+    return nullptr;
+  }
+  auto backend = std::make_unique<TerminalBackend>(std::move(terminal));
   if (!backend->Open(error)) return nullptr;
   return backend;
 }

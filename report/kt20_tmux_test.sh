@@ -3,7 +3,7 @@
 # from mkpayroll: checks the title screen, answers Y, and checks the finished page. Then the
 # same title screen on a larger terminal (at its top left, nothing else), on a terminal too
 # small for it (the size notice until the window grows, a key typed meanwhile still
-# answering the prompt).
+# answering the prompt), and a locale that is not UTF-8 (refused).
 set -eu
 kt20=$1
 mkpayroll=$2
@@ -12,13 +12,13 @@ session=kt20
 
 "$mkpayroll" "$work/company" --employees 60 --seed 7 >/dev/null
 
-# start NAME COLUMNS ROWS: kt20 on a terminal of its own of that size; its exit status goes
-# to $work/NAME.status, its standard error to $work/NAME.err.
+# start NAME COLUMNS ROWS [LOCALE]: kt20 on a terminal of its own of that size; its exit
+# status goes to $work/NAME.status, its standard error to $work/NAME.err.
 start() {
   cat >"$work/run-$1" <<RUN
 #!/bin/sh
 cd "$work/company/PROG"
-PAYROLL_CONSOLE=terminal PAYROLL_LPT1="$work/$1.prn" "$kt20" 2>"$work/$1.err"
+LC_ALL=${4:-C.UTF-8} PAYROLL_CONSOLE=terminal PAYROLL_LPT1="$work/$1.prn" "$kt20" 2>"$work/$1.err"
 echo \$? >"$work/$1.status"
 sleep 600
 RUN
@@ -97,4 +97,10 @@ expect "it has 80 x 24."
 tm resize-window -t small -x 80 -y 25
 check_page small
 
+# 4. A locale that is not UTF-8: one line on standard error, status 2, the terminal untouched.
+start posix 80 25 C
+await_file "$work/posix.status" "kt20 did not end in the C locale"
+[ "$(cat "$work/posix.status")" = 2 ] || { echo "kt20 in the C locale ended with status $(cat "$work/posix.status")"; exit 1; }
+[ "$(wc -l <"$work/posix.err")" = 1 ] && grep -qF "needs a UTF-8 locale" "$work/posix.err" ||
+  { echo "kt20 in the C locale said:"; cat "$work/posix.err"; exit 1; }
 echo "ok"

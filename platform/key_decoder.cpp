@@ -341,11 +341,6 @@ std::optional<Step> DecodeAt(std::string_view bytes, std::size_t at, bool timedO
 
 }  // namespace
 
-KeyDialect DialectForTerminal(std::string_view term) {
-  return term.starts_with("rxvt") || term.starts_with("linux") ? KeyDialect::ShiftedF11
-                                                                : KeyDialect::Xterm;
-}
-
 DecodedKeys DecodeKeys(std::string_view bytes, double quietSeconds, KeyDialect dialect) {
   DecodedKeys result;
   bool timedOut = quietSeconds >= kEscTimeout;

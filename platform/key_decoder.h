@@ -14,9 +14,8 @@ inline constexpr double kEscTimeout = 0.1;
 
 // Terminals that send Shift+F1 and Shift+F2 as the codes other terminals use for F11 and
 // F12 (rxvt, the Linux console).
+// The terminal profile says which one a terminal speaks.
 enum class KeyDialect { Xterm, ShiftedF11 };
-
-KeyDialect DialectForTerminal(std::string_view term);
 
 struct DecodedKeys {
   std::vector<std::string> keys;

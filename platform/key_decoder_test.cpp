@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/terminal_profile.h"
+
 #include <cstdio>
 
 namespace platform::detail {
@@ -115,12 +117,9 @@ TEST(KeyDecoder, ShiftedFunctionKeysOfRxvtAndTheConsole) {
       {"rxvt", "\x1b[23^\x1b[21~", {X(94), X(68)}},
   };
   for (const Case& c : cases) {
-    DecodedKeys decoded = DecodeKeys(c.bytes, 0, DialectForTerminal(c.from));
+    DecodedKeys decoded = DecodeKeys(c.bytes, 0, ProfileForTerminal(c.from).keys);
     EXPECT_EQ(Printable(decoded.keys), Printable(c.keys)) << c.from << ": " << PrintableBytes(c.bytes);
   }
-  EXPECT_EQ(DialectForTerminal("rxvt-unicode-256color"), KeyDialect::ShiftedF11);
-  EXPECT_EQ(DialectForTerminal("xterm-256color"), KeyDialect::Xterm);
-  EXPECT_EQ(DialectForTerminal("tmux-256color"), KeyDialect::Xterm);
 }
 
 struct TimedCase {

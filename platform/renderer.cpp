@@ -4,11 +4,14 @@
 // explicit cursor moves wherever a terminal might disagree about a character's width.
 #include "platform/renderer.h"
 
+#include "codec/codec.h"
 #include "platform/charmap.h"
 #include "platform/thai_marks.h"
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace platform::detail {
 namespace {
@@ -76,20 +79,72 @@ void AppendMove(std::string& out, int row, int column) {
   out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-void AppendAttribute(std::string& out, std::uint8_t attribute) {
+void AppendAttribute(std::string& out, std::uint8_t attribute, int colours) {
   int foreground = attribute & 0x0F;
   int background = (attribute >> 4) & 0x07;
+  const bool light = foreground >= 8;
   out += "\x1b[0;";
-  out += std::to_string((foreground >= 8 ? 90 : 30) + kAnsiColour[foreground & 7]);
+  if (light && colours < 16) out += "1;";
+  out += std::to_string((light && colours >= 16 ? 90 : 30) + kAnsiColour[foreground & 7]);
   out += ";";
   out += std::to_string(40 + kAnsiColour[background]);
   if (attribute & 0x80) out += ";5";
   out += "m";
 }
 
+// The notice of a window too small for the screen; {needed} and {now} stand for the sizes.
+constexpr std::array<std::u8string_view, 4> kSizeNotice = {
+    u8"หน้าจอเล็กเกินไป ต้องการอย่างน้อย {needed} (คอลัมน์ x บรรทัด) ขณะนี้มี {now}",
+    u8"The terminal is too small: it needs {needed} (columns x rows), it has {now}.",
+    u8"ขยายหน้าต่างให้ใหญ่ขึ้น แล้วโปรแกรมจะทำงานต่อ",
+    u8"Make the window larger and the program goes on."};
+
+// A size is never broken across lines: its blanks are the screen's other blank, 0xA0.
+std::string SizeText(int columns, int rows) {
+  return std::to_string(columns) + "\xA0x\xA0" + std::to_string(rows);
+}
+
+void Fill(std::string& text, std::string_view name, const std::string& value) {
+  if (auto at = text.find(name); at != std::string::npos) text.replace(at, name.size(), value);
+}
+
+// The cells a TIS-620 text takes: its marks stand on the letters before them.
+int Cells(std::string_view text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return !Combines(static_cast<std::uint8_t>(c));
+  }));
+}
+
+// The text broken at blanks into lines of at most `width` cells; a word wider than that is
+// cut at the edge.
+std::vector<std::string> Wrapped(std::string_view text, int width) {
+  std::vector<std::string> lines(1);
+  int used = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find(' ', start), text.size());
+    std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (used > 0 && used + 1 + Cells(word) > width) {
+      lines.emplace_back();
+      used = 0;
+    }
+    if (used > 0) {
+      lines.back() += ' ';
+      ++used;
+    }
+    for (char c : word) {
+      const bool mark = Combines(static_cast<std::uint8_t>(c));
+      if (!mark && used == width) break;
+      lines.back() += c;
+      if (!mark) ++used;
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
-std::string RenderFrame(const Frame* shown, const Frame& next) {
+std::string RenderFrame(const Frame* shown, const Frame& next, const TerminalProfile& terminal) {
   Layout after = Lay(next);
   std::optional<Layout> before;
   if (shown != nullptr) before = Lay(*shown);
@@ -106,7 +161,7 @@ std::string RenderFrame(const Frame* shown, const Frame& next) {
       if (!drawn) out += "\x1b[?25l";
       drawn = true;
       if (atRow != r + 1 || atColumn != c + 1) AppendMove(out, r + 1, c + 1);
-      if (attribute != glyph.attribute) AppendAttribute(out, glyph.attribute);
+      if (attribute != glyph.attribute) AppendAttribute(out, glyph.attribute, terminal.colours);
       attribute = glyph.attribute;
       for (char32_t ch : glyph.chars) {
         if (ch != 0) AppendUtf8(out, ch);
@@ -122,6 +177,25 @@ std::string RenderFrame(const Frame* shown, const Frame& next) {
                      before->cursorColumn != after.cursorColumn;
   if (drawn || cursorMoved) AppendMove(out, after.cursorRow, after.cursorColumn);
   if (drawn) out += "\x1b[?25h";
+  return out;
+}
+
+std::string RenderSizeNotice(TerminalSize size) {
+  std::vector<std::string> lines;
+  for (std::u8string_view text : kSizeNotice) {
+    std::string line = codec::Tis(text);
+    Fill(line, "{needed}", SizeText(kCols, kRows));
+    Fill(line, "{now}", SizeText(size.columns, size.rows));
+    for (std::string& part : Wrapped(line, std::max(size.columns, 1))) {
+      lines.push_back(std::move(part));
+    }
+  }
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  const int shown = std::min(static_cast<int>(lines.size()), std::max(size.rows, 1));
+  for (int r = 0; r < shown; ++r) {
+    AppendMove(out, r + 1, 1);
+    for (char c : lines[r]) AppendUtf8(out, ScreenCharacter(static_cast<std::uint8_t>(c)));
+  }
   return out;
 }
 

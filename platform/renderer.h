@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/terminal_profile.h"
 
 namespace platform::detail {
 
@@ -16,7 +17,12 @@ struct Frame {
 };
 
 // `shown` is what the terminal shows, or nullptr when that is unknown (a full redraw).
-// Empty when nothing changed.
-std::string RenderFrame(const Frame* shown, const Frame& next);
+// Empty when nothing changed. The screen stands at the terminal's top left.
+std::string RenderFrame(const Frame* shown, const Frame& next,
+                        const TerminalProfile& terminal = TerminalProfile{});
+
+// The notice a window too small for the screen shows in its place, in Thai and English:
+// the size needed and the size it has, in lines that fit the window.
+std::string RenderSizeNotice(TerminalSize size);
 
 }  // namespace platform::detail

@@ -16,7 +16,7 @@ namespace {
 
 class Terminal {
  public:
-  Terminal() : vt_(vterm_new(kRows, kCols)) {
+  explicit Terminal(int rows = kRows, int columns = kCols) : vt_(vterm_new(rows, columns)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.sb_pushline = [](int, const VTermScreenCell*, void* user) {
@@ -256,6 +256,93 @@ TEST(Renderer, ChangesOnlyMatchAFullRedraw) {
     shown = next;
   }
   EXPECT_EQ(incremental.linesScrolledOff, 0);
+}
+
+// A larger terminal shows the screen at its top left and nothing beyond it, frame after
+// frame.
+TEST(Renderer, TheScreenStandsAtTheTopLeftOfALargerTerminal) {
+  Frame frame = BlankFrame(0x1E);
+  for (int i = 0; i < kRows * kCols; ++i) {
+    frame.cells[i * 2] = static_cast<std::uint8_t>('A' + i % 26);
+  }
+  Frame next = frame;
+  Put(next, kRows, kCols - 3, Tis("ที่") + "z", 0x4F);
+  Terminal term(40, 120);
+  term.Feed(RenderFrame(nullptr, frame));
+  term.Feed(RenderFrame(&frame, next));
+  ExpectCell(term, 1, 1, "A", 0x1E);
+  ExpectCell(term, kRows, kCols - 3, "ที่", 0x4F);
+  ExpectCell(term, kRows, kCols - 2, "z", 0x4F);
+  for (int r = 1; r <= 40; ++r) {
+    for (int c = r <= kRows ? kCols + 1 : 1; c <= 120; ++c) {
+      VTermScreenCell cell = term.Cell(r, c);
+      ASSERT_EQ(term.Text(r, c), " ") << "at " << r << "," << c;
+      ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << "at " << r << "," << c;
+    }
+  }
+  EXPECT_EQ(term.linesScrolledOff, 0);
+}
+
+// A terminal of 8 colours shows a light foreground as bold in its dark colour.
+TEST(Renderer, LightForegroundsAreBoldWhereATerminalHasEightColours) {
+  Frame frame = BlankFrame();
+  Put(frame, 1, 1, "light", 0x1E);
+  Put(frame, 1, 6, "dark", 0x16);
+  for (int colours : {16, 8}) {
+    TerminalProfile terminal;
+    terminal.colours = colours;
+    Terminal term;
+    term.Feed(RenderFrame(nullptr, frame, terminal));
+    VTermScreenCell light = term.Cell(1, 1);
+    VTermScreenCell dark = term.Cell(1, 6);
+    EXPECT_EQ(Terminal::Index(light.fg), colours == 16 ? 11 : 3) << colours << " colours";
+    EXPECT_EQ(light.attrs.bold != 0, colours == 8) << colours << " colours";
+    EXPECT_EQ(Terminal::Index(light.bg), 4) << colours << " colours";
+    EXPECT_EQ(Terminal::Index(dark.fg), 3) << colours << " colours";
+    EXPECT_EQ(dark.attrs.bold, 0u) << colours << " colours";
+  }
+}
+
+// The notice of a window too small for the screen says, in Thai and English, what size is
+// needed and what size it has, within the window.
+TEST(Renderer, TheSizeNoticeSaysTheSizeNeededAndTheSizeThereIs) {
+  const std::vector<TerminalSize> sizes = {{24, 80}, {25, 79}, {12, 40}, {30, 60}};
+  for (TerminalSize size : sizes) {
+    // A terminal larger than the notice is told, to see that nothing goes beyond it.
+    Terminal term(size.rows + 5, size.columns + 40);
+    term.Feed(RenderSizeNotice(size));
+    std::string text;
+    for (int r = 1; r <= size.rows + 5; ++r) {
+      std::string row;
+      for (int c = 1; c <= size.columns + 40; ++c) {
+        const bool outside = r > size.rows || c > size.columns;
+        if (outside) {
+          ASSERT_EQ(term.Text(r, c), " ")
+              << size.rows << "x" << size.columns << " at " << r << "," << c;
+        } else {
+          row += term.Text(r, c);
+        }
+      }
+      row.erase(row.find_last_not_of(' ') + 1);
+      if (!row.empty()) text += row + " ";
+    }
+    const std::string now = std::to_string(size.columns) + " x " + std::to_string(size.rows);
+    const std::vector<std::string> parts = {"หน้าจอเล็กเกินไป", "ขณะนี้มี " + now, "too small",
+                                            "it needs 80 x 25", "it has " + now, "goes on"};
+    for (const std::string& part : parts) {
+      EXPECT_NE(text.find(part), std::string::npos)
+          << size.rows << "x" << size.columns << ": " << text;
+    }
+  }
+}
+
+// A window of a few rows shows the notice's first lines and nothing scrolls.
+TEST(Renderer, TheSizeNoticeInATinyWindowDoesNotScroll) {
+  Terminal term(3, 20);
+  term.Feed(RenderSizeNotice({3, 20}));
+  EXPECT_EQ(term.linesScrolledOff, 0);
+  EXPECT_EQ(term.Text(1, 1), "ห");
+  EXPECT_NE(term.Text(3, 1), " ");
 }
 
 }  // namespace

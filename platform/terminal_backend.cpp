@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -15,6 +14,7 @@
 #include "platform/key_decoder.h"
 #include "platform/renderer.h"
 #include "platform/terminal_mode.h"
+#include "platform/terminal_profile.h"
 
 namespace platform::detail {
 namespace {
@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 // A program that redraws all the time is shown at most this often.
 constexpr double kFrameSeconds = 0.02;
+// While the window is too small its size is looked at again at least this often (a resize
+// also ends the wait at once).
+constexpr int kWindowCheckMilliseconds = 200;
 
 double SecondsSince(Clock::time_point then) {
   return std::chrono::duration<double>(Clock::now() - then).count();
@@ -30,10 +33,7 @@ double SecondsSince(Clock::time_point then) {
 
 class TerminalBackend final : public ConsoleBackend {
  public:
-  TerminalBackend() {
-    const char* term = std::getenv("TERM");
-    dialect_ = DialectForTerminal(term != nullptr ? term : "");
-  }
+  explicit TerminalBackend(TerminalProfile terminal) : terminal_(std::move(terminal)) {}
   ~TerminalBackend() override { Shutdown(); }
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -44,7 +44,8 @@ class TerminalBackend final : public ConsoleBackend {
     latest_.cursorRow = cursorRow;
     latest_.cursorColumn = cursorColumn;
     pending_ = true;
-    if (force || SecondsSince(lastDraw_) >= kFrameSeconds) Draw();
+    FollowWindow();
+    if (pending_ && (force || SecondsSince(lastDraw_) >= kFrameSeconds)) Draw();
   }
 
   std::optional<std::string> ReadKey(double timeoutSeconds) override {
@@ -54,17 +55,14 @@ class TerminalBackend final : public ConsoleBackend {
       ReadAvailable();
       // No key will ever come from a terminal that hung up.
       if (gone_ && input_.empty() && keys_.empty()) return std::nullopt;
-      DecodedKeys decoded = DecodeKeys(input_, SecondsSince(lastByte_), dialect_);
+      FollowWindow();
+      DecodedKeys decoded = DecodeKeys(input_, SecondsSince(lastByte_), terminal_.keys);
       input_ = std::move(decoded.rest);
       keys_.insert(keys_.end(), decoded.keys.begin(), decoded.keys.end());
       if (!keys_.empty()) {
         std::string key = std::move(keys_.front());
         keys_.pop_front();
         return key;
-      }
-      if (shown_ && TakeRedrawRequest()) {
-        fullRedraw_ = true;
-        Draw();
       }
       if (pending_ && SecondsSince(lastDraw_) >= kFrameSeconds) Draw();
       double wait = timeoutSeconds - SecondsSince(start);
@@ -87,14 +85,40 @@ class TerminalBackend final : public ConsoleBackend {
   }
 
   bool Open(std::string* error) {
-    closed_ = !EnterTerminalMode(error);
+    closed_ = !EnterTerminalMode(terminal_, error);
     return !closed_;
   }
 
  private:
+  // After a resize, or a return from being stopped, the screen is drawn again in full; a
+  // window too small for it makes the program wait where it is until it is large enough.
+  void FollowWindow() {
+    if (TakeRedrawRequest()) {
+      fullRedraw_ = true;
+      terminal_.size = ReadWindowSize();
+    }
+    if (!HoldsTheScreen(terminal_.size)) WaitForRoom();
+    if (fullRedraw_ && (shown_ || pending_)) Draw();
+  }
+
+  // Shows the size needed and the size the window has, until it is made large enough or
+  // the terminal hangs up. Keys typed meanwhile are read and wait for the program.
+  void WaitForRoom() {
+    std::optional<TerminalSize> noticed;
+    while (!HoldsTheScreen(terminal_.size) && !gone_) {
+      if (noticed != terminal_.size) Write(RenderSizeNotice(terminal_.size));
+      noticed = terminal_.size;
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      ::poll(&in, 1, kWindowCheckMilliseconds);
+      ReadAvailable();
+      if (TakeRedrawRequest()) noticed.reset();
+      terminal_.size = ReadWindowSize();
+    }
+    fullRedraw_ = true;
+  }
+
   void Draw() {
-    if (TakeRedrawRequest()) fullRedraw_ = true;
-    Write(RenderFrame(shown_ && !fullRedraw_ ? &*shown_ : nullptr, latest_));
+    Write(RenderFrame(shown_ && !fullRedraw_ ? &*shown_ : nullptr, latest_, terminal_));
     shown_ = latest_;
     pending_ = false;
     fullRedraw_ = false;
@@ -134,7 +158,7 @@ class TerminalBackend final : public ConsoleBackend {
     }
   }
 
-  KeyDialect dialect_;
+  TerminalProfile terminal_;
   bool closed_ = true;
   bool gone_ = false;
   Frame latest_;
@@ -150,7 +174,12 @@ class TerminalBackend final : public ConsoleBackend {
 }  // namespace
 
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend(std::string* error) {
-  auto backend = std::make_unique<TerminalBackend>();
+  TerminalProfile terminal = ReadTerminalProfile();
+  if (std::string refusal = CodesetRefusal(terminal); !refusal.empty()) {
+    if (error) *error = refusal;
+    return nullptr;
+  }
+  auto backend = std::make_unique<TerminalBackend>(std::move(terminal));
   if (!backend->Open(error)) return nullptr;
   return backend;
 }

@@ -6,21 +6,23 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace platform::detail {
 namespace {
 
-// Alternate screen, no automatic wrap (the bottom-right cell must not scroll), and on
-// xterm-like terminals: modifyOtherKeys level 1 and Alt sending Esc, each saved first.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+// No automatic wrap (the bottom-right cell must not scroll) and a clear screen; on
+// xterm-like terminals also modifyOtherKeys level 1 and Alt sending Esc, each saved first;
+// the alternate screen where there is one.
+constexpr std::string_view kEnterAlternate = "\x1b[?1049h";
+constexpr std::string_view kEnter = "\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kEnterXterm = "\x1b[>4;1m\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kLeaveXterm = "\x1b[>4m\x1b[?1036r";
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-// The Linux console has no alternate screen: the program's screen is cleared instead.
-constexpr std::string_view kLeaveConsole = "\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr std::string_view kLeaveAlternate = "\x1b[?1049l";
+// Without an alternate screen the program's screen is cleared instead.
+constexpr std::string_view kLeaveCleared = "\x1b[0m\x1b[H\x1b[2J";
 
 // The signals that end or stop the program. The suspend key reaches the program as a key;
 // these come from outside or from a crash.
@@ -102,7 +104,7 @@ void Install(int signal, void (*handler)(int), int flags, struct sigaction* prev
 
 }  // namespace
 
-bool EnterTerminalMode(std::string* error) {
+bool EnterTerminalMode(const TerminalProfile& terminal, std::string* error) {
   if (state.users > 0) {
     ++state.users;
     return true;
@@ -125,14 +127,14 @@ bool EnterTerminalMode(std::string* error) {
   state.raw.c_cc[VMIN] = 0;
   state.raw.c_cc[VTIME] = 0;
 
-  const char* term = std::getenv("TERM");
-  bool console = term != nullptr && std::string_view(term).starts_with("linux");
   state.enterLength = state.leaveLength = 0;
+  if (terminal.alternateScreen) Append(state.enter, state.enterLength, kEnterAlternate);
   Append(state.enter, state.enterLength, kEnter);
-  if (!console) Append(state.enter, state.enterLength, kEnterXterm);
-  if (!console) Append(state.leave, state.leaveLength, kLeaveXterm);
-  if (console) Append(state.leave, state.leaveLength, kLeaveConsole);
+  if (terminal.xtermKeys) Append(state.enter, state.enterLength, kEnterXterm);
+  if (terminal.xtermKeys) Append(state.leave, state.leaveLength, kLeaveXterm);
+  if (!terminal.alternateScreen) Append(state.leave, state.leaveLength, kLeaveCleared);
   Append(state.leave, state.leaveLength, kLeave);
+  if (terminal.alternateScreen) Append(state.leave, state.leaveLength, kLeaveAlternate);
 
   for (int signal : kSignals) {
     Install(signal, OnSignal, SA_NODEFER, &state.previous[signal]);

@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "platform/terminal_profile.h"
+
 namespace platform::detail {
 
-// Puts standard input and output (both terminals) into the program's modes. Calls nest:
-// the modes are set by the first and given back by the matching last LeaveTerminalMode.
-bool EnterTerminalMode(std::string* error);
+// Puts standard input and output (both terminals) into the program's modes, those the
+// terminal's profile says it has. Calls nest: the modes are set by the first and given
+// back by the matching last LeaveTerminalMode.
+bool EnterTerminalMode(const TerminalProfile& terminal, std::string* error);
 void LeaveTerminalMode();
 
 // True once after the window changed size or the program came back from being stopped:

@@ -5,7 +5,7 @@
 #include "platform/renderer.h"
 
 #include "codec/codec.h"
-#include "platform/charmap.h"
+#include "codec/codec.h"
 #include "platform/thai_marks.h"
 
 #include <algorithm>
@@ -164,7 +164,7 @@ std::string RenderFrame(const Frame* shown, const Frame& next, const TerminalPro
       if (attribute != glyph.attribute) AppendAttribute(out, glyph.attribute, terminal.colours);
       attribute = glyph.attribute;
       for (char32_t ch : glyph.chars) {
-        if (ch != 0) AppendUtf8(out, ch);
+        if (ch != 0) codec::AppendUtf8(out, ch);
       }
       // Only ASCII is one cell wide on every terminal; after anything else, and after the
       // last column, the next cell is placed explicitly.
@@ -194,7 +194,7 @@ std::string RenderSizeNotice(TerminalSize size) {
   const int shown = std::min(static_cast<int>(lines.size()), std::max(size.rows, 1));
   for (int r = 0; r < shown; ++r) {
     AppendMove(out, r + 1, 1);
-    for (char c : lines[r]) AppendUtf8(out, ScreenCharacter(static_cast<std::uint8_t>(c)));
+    for (char c : lines[r]) codec::AppendUtf8(out, ScreenCharacter(static_cast<std::uint8_t>(c)));
   }
   return out;
 }

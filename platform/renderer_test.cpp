@@ -2,7 +2,7 @@
 // compared cell by cell with the screen they came from.
 #include "platform/renderer.h"
 
-#include "platform/charmap.h"
+#include "codec/codec.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -43,7 +43,7 @@ class Terminal {
     VTermScreenCell cell = Cell(row, column);
     std::string out;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-      platform::detail::AppendUtf8(out, cell.chars[i]);
+      codec::AppendUtf8(out, cell.chars[i]);
     }
     return out.empty() ? " " : out;
   }
@@ -115,7 +115,7 @@ TEST(Renderer, EachByteInItsCellWithItsColours) {
   for (int i = 0; i < kRows * kCols; ++i) {
     char32_t c = ScreenCharacter(frame.cells[i * 2]);
     std::string text;
-    AppendUtf8(text, c);
+    codec::AppendUtf8(text, c);
     ExpectCell(term, 1 + i / kCols, 1 + i % kCols, text, frame.cells[i * 2 + 1]);
   }
   EXPECT_EQ(term.linesScrolledOff, 0);

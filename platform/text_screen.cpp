@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/charmap.h"
+#include "codec/codec.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -78,7 +78,7 @@ char32_t DumpCharacter(std::uint8_t byte) {
 
 std::string DumpText(std::string_view bytes) {
   std::string out;
-  for (const char c : bytes) detail::AppendUtf8(out, DumpCharacter(static_cast<std::uint8_t>(c)));
+  for (const char c : bytes) codec::AppendUtf8(out, DumpCharacter(static_cast<std::uint8_t>(c)));
   return out;
 }
 
@@ -155,7 +155,7 @@ std::string ScreenDumpText() {
   const std::uint8_t* mem = Visible();
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) detail::AppendUtf8(out, DumpCharacter(mem[CellOffset(r, c)]));
+    for (int c = 1; c <= kCols; ++c) codec::AppendUtf8(out, DumpCharacter(mem[CellOffset(r, c)]));
     out += '\n';
   }
   out += '\n';

@@ -336,7 +336,7 @@ void ReleaseReadHoldsOfThisProgram() {
 bool ReadHold(Channel& ch) {
   if (ch.holding && RealSeconds() < ch.holdSince + kHoldSeconds) return true;
   if (ch.holding) EndReadHold(ch, RealSeconds() + kHoldPauseSeconds);
-  if (!ch.clientCaches || ch.lock != WholeFile::Unlocked) return false;
+  if (ch.lock != WholeFile::Unlocked) return false;
   const double now = RealSeconds();
   if (now < ch.noHoldBefore) return false;
   struct flock lock {};
@@ -350,6 +350,7 @@ bool ReadHold(Channel& ch) {
   ch.holdSince = now;
   ch.held.Forget();
   DropCachedPages(ch, 0, 0);
+  if (!ch.clientCaches && !Remap(ch)) Unmap(ch);  // on a local disk, read from the mapping
   WatchHoldsFromNow();
   return true;
 }
@@ -366,7 +367,7 @@ int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access 
     ch.unflushed = ch.unflushed || (writing && ch.clientCaches);
     return access();
   }
-  if (writing && ch.clientCaches) EndReadHold(ch, RealSeconds() + kNoHoldAfterWriteSeconds);
+  if (writing) EndReadHold(ch, RealSeconds() + kNoHoldAfterWriteSeconds);
   if (!writing && ReadHold(ch)) return access();
   if (const int error = SetLock(ch.fd, type, offset, length)) return error;
   if (!writing) DropCachedPages(ch, offset, length);
@@ -467,7 +468,7 @@ std::int64_t FileLength(int channel) {
   if (ch.knownLength >= 0) return ch.knownLength;
   struct stat st {};
   if (::fstat(ch.fd, &st) != 0) return 0;
-  if (ch.clientCaches && (ch.holding || ch.lock != WholeFile::Unlocked)) ch.knownLength = st.st_size;
+  if (ch.holding || (ch.clientCaches && ch.lock != WholeFile::Unlocked)) ch.knownLength = st.st_size;
   return st.st_size;
 }
 

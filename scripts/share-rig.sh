@@ -185,12 +185,11 @@ writers_and_reader() {
   for w in A B C D; do
     [ "$(grep -c '^0 ' "$t/$w")" = "$n" ] || fail "writer $w: $(grep -c '^0 ' "$t/$w") of $n adds answered 0 ($ms ms)"
   done
-  # A find takes no lock: a writer that splits a node between two of its reads can hide a
-  # key from it for that find. Such misses are counted, not failed, until a find holds one
-  # shared lock for all its reads.
+  # Every find holds a shared lock for all its reads, so no writer's split can hide a key
+  # that was there from it.
   local misses
   misses=$(for _ in $(seq 1 $((n / 15 + 1))); do cat "$t/pre"; done | diff - "$t/R" | grep -c '^>' || true)
-  [ "$misses" = 0 ] || say "note: $misses of the reader's finds missed a key that was there ($ms ms)"
+  [ "$misses" = 0 ] || fail "$misses of the reader's finds missed a key that was there ($ms ms)"
   (cd "$dir2" && inx check W) >"$t/check" || fail "check: $(head -3 "$t/check") ($ms ms)"
   { keys find P 30; for w in A B C D; do keys find "$w" "$n"; done; } | (cd "$dir2" && inx batch W) >"$t/all"
   local found distinct total=$((4 * n + 30))

@@ -14,18 +14,20 @@
 #include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/internal.h"
+#include "platform/system_calls.h"
 
 namespace platform {
+
+using detail::Sys;
+using detail::Uninterrupted;
+
 namespace {
 
 enum class WholeFile { Unlocked, Shared, Exclusive };
@@ -71,7 +73,7 @@ int SetLock(int fd, short type, off_t start, off_t length) {
   double deadline = -1;  // the clock is read only once a first attempt met another lock
   double pause = kFirstLockPause;
   for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (Sys().lock(fd, F_OFD_SETLK, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno);
     const double now = detail::SteadySeconds();
@@ -100,7 +102,7 @@ Channel* Usable(int channel, std::int32_t recordNumber, int& error) {
 }
 
 void Unmap(Channel& ch) {
-  if (ch.map != nullptr) ::munmap(const_cast<std::uint8_t*>(ch.map), ch.capacity);
+  if (ch.map != nullptr) Sys().munmap(const_cast<std::uint8_t*>(ch.map), ch.capacity);
   ch.map = nullptr;
   ch.capacity = ch.mapped = 0;
 }
@@ -109,7 +111,7 @@ void Unmap(Channel& ch) {
 // a growing file is mapped again only now and then; only bytes the file holds are read.
 bool Remap(Channel& ch) {
   struct stat st {};
-  if (::fstat(ch.fd, &st) != 0) return false;
+  if (Sys().fstat(ch.fd, &st) != 0) return false;
   const auto size = static_cast<std::size_t>(st.st_size);
   if (ch.map != nullptr && size <= ch.capacity) {
     ch.mapped = size;
@@ -118,7 +120,7 @@ bool Remap(Channel& ch) {
   Unmap(ch);
   constexpr std::size_t kLeast = std::size_t{1} << 20;
   const std::size_t capacity = std::max(kLeast, 2 * size);
-  void* map = ::mmap(nullptr, capacity, PROT_READ, MAP_SHARED, ch.fd, 0);
+  void* map = Sys().mmap(nullptr, capacity, PROT_READ, MAP_SHARED, ch.fd, 0);
   if (map == MAP_FAILED) return false;
   ch.map = static_cast<const std::uint8_t*>(map);
   ch.capacity = capacity;
@@ -129,8 +131,8 @@ bool Remap(Channel& ch) {
 int PreadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
   std::size_t done = 0;
   while (done < image.size()) {
-    const ssize_t n = ::pread(fd, image.data() + done, image.size() - done,
-                              offset + static_cast<off_t>(done));
+    const ssize_t n = Sys().pread(fd, image.data() + done, image.size() - done,
+                                  offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return DosErrorFromErrno(errno);
     if (n == 0) break;
@@ -161,10 +163,11 @@ int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
   const int fd = ch.fd;
   std::size_t done = 0;
   while (done < image.size()) {
-    const ssize_t n = ::pwrite(fd, image.data() + done, image.size() - done,
-                               offset + static_cast<off_t>(done));
+    const ssize_t n = Sys().pwrite(fd, image.data() + done, image.size() - done,
+                                   offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return DosErrorFromErrno(errno);
+    if (n == 0) return kDeviceIoError;  // the device took nothing and gave no reason
     done += static_cast<std::size_t>(n);
   }
   return 0;
@@ -177,11 +180,11 @@ int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
 // written under it is flushed there. A local disk, and NFS (which does both itself), are
 // left alone.
 void DropCachedPages(const Channel& ch, off_t offset, off_t length) {
-  if (ch.clientCaches) ::posix_fadvise(ch.fd, offset, length, POSIX_FADV_DONTNEED);
+  if (ch.clientCaches) Sys().fadvise(ch.fd, offset, length, POSIX_FADV_DONTNEED);
 }
 
 int Flush(Channel& ch) {
-  if (::fdatasync(ch.fd) != 0) return DosErrorFromErrno(errno);
+  if (Uninterrupted([&] { return Sys().fdatasync(ch.fd); }) != 0) return DosErrorFromErrno(errno);
   ch.unflushed = false;
   return 0;
 }
@@ -206,13 +209,23 @@ int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access 
 // Opens the file under its name as written; only when no such name exists is the directory
 // searched without regard to case, and a file that is not there at all is made as written.
 int OpenByDosName(const std::string& dosPath, int& fd) {
-  fd = ::open(detail::LinuxPath(dosPath).c_str(), O_RDWR | O_CLOEXEC);
+  const std::string asWritten = detail::LinuxPath(dosPath);
+  fd = Uninterrupted([&] { return Sys().open(asWritten.c_str(), O_RDWR | O_CLOEXEC, 0); });
   if (fd >= 0) return 0;
   if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
   const auto resolved = detail::SearchPath(dosPath);
   if (!resolved) return kPathNotFound;
-  fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  fd = Uninterrupted([&] { return Sys().open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); });
   return fd < 0 ? DosErrorFromErrno(errno, errno == ENOENT) : 0;
+}
+
+// One directory; one that is there already is fine.
+int MakeOneDirectory(const std::string& path) {
+  if (Uninterrupted([&] { return Sys().mkdir(path.c_str(), 0777); }) == 0) return 0;
+  const int err = errno;
+  struct stat st {};
+  if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  return DosErrorFromErrno(err, true);
 }
 
 }  // namespace
@@ -288,7 +301,7 @@ bool WriteRecord(int channel, std::int32_t recordNumber, std::span<const std::ui
 std::int64_t FileLength(int channel) {
   if (!IsOpen(channel)) return 0;
   struct stat st {};
-  return ::fstat(Channels()[channel].fd, &st) == 0 ? st.st_size : 0;
+  return Sys().fstat(Channels()[channel].fd, &st) == 0 ? st.st_size : 0;
 }
 
 namespace {
@@ -325,9 +338,9 @@ bool UnlockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Unloc
 
 void CloseFile(int channel) {
   if (!IsOpen(channel)) return;
-  if (Channels()[channel].unflushed) ::fdatasync(Channels()[channel].fd);  // its lock goes with it
+  if (Channels()[channel].unflushed) Flush(Channels()[channel]);  // its lock goes with it
   Unmap(Channels()[channel]);
-  ::close(Channels()[channel].fd);
+  Sys().close(Channels()[channel].fd);
   Channels()[channel] = Channel{};
 }
 
@@ -339,11 +352,12 @@ bool DeleteFile(std::string_view dosPath) {
   const std::string path(dosPath);
   return Guarded([&]() -> int {
     if (BadName(path)) return kBadFileName;
-    if (::unlink(detail::LinuxPath(path).c_str()) == 0) return 0;
+    const std::string asWritten = detail::LinuxPath(path);
+    if (Uninterrupted([&] { return Sys().unlink(asWritten.c_str()); }) == 0) return 0;
     if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
     const auto resolved = detail::SearchPath(path);
     if (!resolved) return kPathNotFound;
-    if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
+    if (Uninterrupted([&] { return Sys().unlink(resolved->c_str()); }) != 0) return DosErrorFromErrno(errno);
     return 0;
   });
 }
@@ -355,7 +369,8 @@ bool RenameFile(std::string_view dosPath, std::string_view newDosPath) {
     const auto source = ResolvePath(from);
     const auto target = ResolvePath(to);
     if (!source || !target) return kPathNotFound;
-    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) return 0;
+    const auto rename = [&] { return Sys().rename(source->c_str(), target->c_str(), RENAME_NOREPLACE); };
+    if (Uninterrupted(rename) == 0) return 0;
     return errno == EEXIST ? kFileAlreadyExists : DosErrorFromErrno(errno);
   });
 }
@@ -383,9 +398,7 @@ bool MakeDirectory(std::string_view dosPath) {
                                  linuxPath.substr(start, end - start);
         const auto resolved = ResolvePath(next);
         if (!resolved) return kPathNotFound;
-        std::error_code ec;
-        std::filesystem::create_directory(*resolved, ec);
-        if (ec) return DosErrorFromErrno(ec.value(), true);
+        if (const int error = MakeOneDirectory(*resolved)) return error;
         made = *resolved;
       }
       start = end + 1;

@@ -3,9 +3,6 @@
 // line by itself after `width` bytes on one line. In the raw format the bytes go out as
 // they are sent; UTF-8 text and PDF are documents, made from the job's bytes when the job
 // ends and delivered whole.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -16,6 +13,7 @@
 #include "platform/printed_page.h"
 #include "platform/printer_command.h"
 #include "platform/replacing_file.h"
+#include "platform/system_calls.h"
 
 namespace platform {
 namespace {
@@ -94,7 +92,9 @@ int OpenRaw() {
   // A Linux path, taken as it stands. The run's first print starts the file afresh; after
   // the job's end the output goes on at its end.
   const int start = p.printed ? O_APPEND : O_TRUNC;
-  p.fd = ::open(FilePath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666);
+  const std::string path = FilePath();
+  p.fd = detail::Uninterrupted(
+      [&] { return detail::Sys().open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666); });
   if (p.fd < 0) return DosErrorFromErrno(errno, errno == ENOENT);
   p.printed = true;
   return 0;
@@ -153,7 +153,7 @@ int FinishJob() {
 // keeps the run's bytes for the next job.
 void CloseJob() {
   Printer& p = P();
-  if (p.fd >= 0) ::close(p.fd);
+  if (p.fd >= 0) detail::Sys().close(p.fd);
   p.fd = -1;
   if (p.command.Running()) detail::EndCommand(p.command);
   if (ToCommand()) p.job.clear();

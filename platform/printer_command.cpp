@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/system_calls.h"
 
 extern char** environ;
 
@@ -35,9 +36,9 @@ int StartCommand(const std::vector<std::string>& words, bool quiet, PrinterComma
   pid_t child = -1;
   const int rc = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[0]);
+  Sys().close(pipeFds[0]);
   if (rc != 0) {
-    ::close(pipeFds[1]);
+    Sys().close(pipeFds[1]);
     return kDeviceUnavailable;
   }
   command.fd = pipeFds[1];
@@ -46,7 +47,7 @@ int StartCommand(const std::vector<std::string>& words, bool quiet, PrinterComma
 }
 
 int EndCommand(PrinterCommand& command) {
-  if (command.fd >= 0) ::close(command.fd);
+  if (command.fd >= 0) Sys().close(command.fd);
   int status = 0;
   pid_t waited = 0;
   if (command.child > 0) {
@@ -61,9 +62,10 @@ int EndCommand(PrinterCommand& command) {
 int WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = Sys().write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno == EPIPE ? kDeviceFault : DosErrorFromErrno(errno);
+    if (n == 0) return kDeviceIoError;  // the device took nothing and gave no reason
     done += static_cast<std::size_t>(n);
   }
   return 0;

@@ -20,12 +20,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/internal.h"
 #include "platform/system_calls.h"
 
 namespace platform {
 
+using detail::Failure;
+using detail::Guarded;
 using detail::Sys;
+using detail::SystemFailure;
 using detail::Uninterrupted;
 
 namespace {
@@ -36,6 +40,7 @@ struct Channel {
   int fd = -1;
   int recordLength = 0;
   WholeFile lock = WholeFile::Unlocked;
+  std::string path;  // the DOS path as the program gave it
   std::string name;  // file name without directory, for fault injection
   const std::uint8_t* map = nullptr;  // `capacity` bytes, of which the file holds `mapped`
   std::size_t capacity = 0;
@@ -63,8 +68,8 @@ constexpr double kFirstLockPause = 100e-6;
 constexpr double kLongestLockPause = 2e-3;
 
 // Takes (type F_RDLCK / F_WRLCK) or releases (F_UNLCK) a lock on [start, start+length);
-// length 0 means to the end of the file and beyond. Returns 0 or a DOS error number.
-int SetLock(int fd, short type, off_t start, off_t length) {
+// length 0 means to the end of the file and beyond.
+Failure SetLock(int fd, short type, off_t start, off_t length) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
@@ -73,12 +78,13 @@ int SetLock(int fd, short type, off_t start, off_t length) {
   double deadline = -1;  // the clock is read only once a first attempt met another lock
   double pause = kFirstLockPause;
   for (;;) {
-    if (Sys().lock(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (Sys().lock(fd, F_OFD_SETLK, &lock) == 0) return {};
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno);
+    if (errno != EAGAIN && errno != EACCES) return SystemFailure(errno);
+    const int conflict = errno;
     const double now = detail::SteadySeconds();
     if (deadline < 0) deadline = now + kLockPatienceSeconds;
-    if (now >= deadline) return kPermissionDenied;
+    if (now >= deadline) return Failure(kPermissionDenied, conflict);
     detail::Pause(pause);
     pause = std::min(pause * 2, kLongestLockPause);
   }
@@ -128,49 +134,49 @@ bool Remap(Channel& ch) {
   return true;
 }
 
-int PreadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
+Failure PreadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
   std::size_t done = 0;
   while (done < image.size()) {
     const ssize_t n = Sys().pread(fd, image.data() + done, image.size() - done,
                                   offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno);
+    if (n < 0) return SystemFailure(errno);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
   std::memset(image.data() + done, 0, image.size() - done);  // beyond the end: zeros
-  return 0;
+  return {};
 }
 
 // A record under the channel's whole-file lock, from the mapping; a file that grew since
 // it was mapped (by this channel's own writes) is mapped again.
-int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
+Failure MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
   const auto start = static_cast<std::size_t>(offset);
   if (start + image.size() > ch.mapped && !Remap(ch)) return PreadAt(ch.fd, image, offset);
   const std::size_t present = start < ch.mapped ? std::min(image.size(), ch.mapped - start) : 0;
   if (present > 0) std::memcpy(image.data(), ch.map + start, present);
   std::memset(image.data() + present, 0, image.size() - present);  // beyond the end: zeros
-  return 0;
+  return {};
 }
 
 // A client that caches is read from the server, never from a mapping of its cache.
-int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
+Failure ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
   const bool mapped = ch.lock != WholeFile::Unlocked && !ch.clientCaches;
   return mapped ? MappedReadAt(ch, image, offset) : PreadAt(ch.fd, image, offset);
 }
 
-int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
+Failure WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
   const int fd = ch.fd;
   std::size_t done = 0;
   while (done < image.size()) {
     const ssize_t n = Sys().pwrite(fd, image.data() + done, image.size() - done,
                                    offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno);
-    if (n == 0) return kDeviceIoError;  // the device took nothing and gave no reason
+    if (n < 0) return SystemFailure(errno);
+    if (n == 0) return Failure(kDeviceIoError, 0, "the device took nothing");
     done += static_cast<std::size_t>(n);
   }
-  return 0;
+  return {};
 }
 
 // A byte-range lock is no point of coherence for a network or FUSE client that caches: it
@@ -183,71 +189,75 @@ void DropCachedPages(const Channel& ch, off_t offset, off_t length) {
   if (ch.clientCaches) Sys().fadvise(ch.fd, offset, length, POSIX_FADV_DONTNEED);
 }
 
-int Flush(Channel& ch) {
-  if (Uninterrupted([&] { return Sys().fdatasync(ch.fd); }) != 0) return DosErrorFromErrno(errno);
+Failure Flush(Channel& ch) {
+  if (Uninterrupted([&] { return Sys().fdatasync(ch.fd); }) != 0) return SystemFailure(errno);
   ch.unflushed = false;
-  return 0;
+  return {};
 }
 
 // Runs a record access under the momentary region lock the sharing rule asks for.
 template <typename Access>
-int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
+Failure UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
   const bool writing = type == F_WRLCK;
-  if (ch.lock == WholeFile::Shared && writing) return kIllegalFunctionCall;
+  if (ch.lock == WholeFile::Shared && writing) {
+    return Failure(kIllegalFunctionCall, 0, "a write under the channel's own shared lock");
+  }
   if (ch.lock != WholeFile::Unlocked) {
     ch.unflushed = ch.unflushed || (writing && ch.clientCaches);
     return access();
   }
-  if (const int error = SetLock(ch.fd, type, offset, length)) return error;
+  if (const Failure failure = SetLock(ch.fd, type, offset, length)) return failure;
   if (!writing) DropCachedPages(ch, offset, length);
-  int error = access();
-  if (error == 0 && writing && ch.clientCaches) error = Flush(ch);
+  Failure failure = access();
+  if (!failure && writing && ch.clientCaches) failure = Flush(ch);
   SetLock(ch.fd, F_UNLCK, offset, length);
-  return error;
+  return failure;
 }
 
 // Opens the file under its name as written; only when no such name exists is the directory
 // searched without regard to case, and a file that is not there at all is made as written.
-int OpenByDosName(const std::string& dosPath, int& fd) {
+Failure OpenByDosName(const std::string& dosPath, int& fd) {
   const std::string asWritten = detail::LinuxPath(dosPath);
   fd = Uninterrupted([&] { return Sys().open(asWritten.c_str(), O_RDWR | O_CLOEXEC, 0); });
-  if (fd >= 0) return 0;
-  if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  if (fd >= 0) return {};
+  const int err = errno;
+  if (err != ENOENT && err != ENOTDIR) return SystemFailure(err);
   const auto resolved = detail::SearchPath(dosPath);
-  if (!resolved) return kPathNotFound;
+  if (!resolved) return Failure(kPathNotFound, err);
   fd = Uninterrupted([&] { return Sys().open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); });
-  return fd < 0 ? DosErrorFromErrno(errno, errno == ENOENT) : 0;
+  return fd < 0 ? SystemFailure(errno, errno == ENOENT) : Failure();
 }
 
 // One directory; one that is there already is fine.
-int MakeOneDirectory(const std::string& path) {
-  if (Uninterrupted([&] { return Sys().mkdir(path.c_str(), 0777); }) == 0) return 0;
+Failure MakeOneDirectory(const std::string& path) {
+  if (Uninterrupted([&] { return Sys().mkdir(path.c_str(), 0777); }) == 0) return {};
   const int err = errno;
   struct stat st {};
-  if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
-  return DosErrorFromErrno(err, true);
+  if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+  return SystemFailure(err, true);
 }
 
 }  // namespace
 
 bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
   const std::string path(dosPath);
-  return Guarded([&]() -> int {
+  return Guarded("open", path, [&]() -> Failure {
     if (channel < 1 || channel > kMaxChannel) return kBadFileNumber;
     if (Channels()[channel].fd >= 0) return kFileAlreadyOpen;
     if (recordLength < 1 || recordLength > 32767) return kIllegalFunctionCall;
-    if (const int fault = detail::InjectedFault(detail::BaseName(path))) return fault;
+    if (const Failure fault = detail::InjectedFault(detail::BaseName(path))) return fault;
     if (BadName(path)) return kBadFileName;
     int fd = -1;
-    if (const int error = OpenByDosName(path, fd)) return error;
+    if (const Failure failure = OpenByDosName(path, fd)) return failure;
     const auto kind = detail::KindOf(fd);
     Channel opened;
     opened.fd = fd;
     opened.recordLength = recordLength;
+    opened.path = path;
     opened.name = std::string(detail::BaseName(path));
     opened.clientCaches = !kind || !kind->locksKeepCoherent;
     Channels()[channel] = std::move(opened);
-    return 0;
+    return {};
   });
 }
 
@@ -273,16 +283,20 @@ int RecordLength(int channel) { return IsOpen(channel) ? Channels()[channel].rec
 
 namespace {
 
+// The DOS path of the file open on a channel, for a failure on it; empty for none.
+std::string ChannelPath(int channel) { return IsOpen(channel) ? Channels()[channel].path : std::string(); }
+
 // One record read or write: the checks, the injected fault, then the access under the
 // region lock the sharing rule asks for.
 template <typename Bytes, typename Access>
-bool RecordAccess(int channel, std::int32_t recordNumber, Bytes image, short lockType, Access access) {
-  return Guarded([&]() -> int {
+bool RecordAccess(std::string_view operation, int channel, std::int32_t recordNumber, Bytes image,
+                  short lockType, Access access) {
+  return Guarded(operation, [channel] { return ChannelPath(channel); }, [&]() -> Failure {
     int error = 0;
     Channel* ch = Usable(channel, recordNumber, error);
     if (ch == nullptr) return error;
     if (image.size() > static_cast<std::size_t>(ch->recordLength)) return kIllegalFunctionCall;
-    if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    if (const Failure fault = detail::InjectedFault(ch->name)) return fault;
     const off_t offset = static_cast<off_t>(recordNumber - 1) * ch->recordLength;
     return UnderRegionLock(*ch, lockType, offset, ch->recordLength, [&] { return access(*ch, image, offset); });
   });
@@ -291,11 +305,11 @@ bool RecordAccess(int channel, std::int32_t recordNumber, Bytes image, short loc
 }  // namespace
 
 bool ReadRecord(int channel, std::int32_t recordNumber, std::span<std::uint8_t> image) {
-  return RecordAccess(channel, recordNumber, image, F_RDLCK, ReadAt);
+  return RecordAccess("read", channel, recordNumber, image, F_RDLCK, ReadAt);
 }
 
 bool WriteRecord(int channel, std::int32_t recordNumber, std::span<const std::uint8_t> image) {
-  return RecordAccess(channel, recordNumber, image, F_WRLCK, WriteAt);
+  return RecordAccess("write", channel, recordNumber, image, F_WRLCK, WriteAt);
 }
 
 std::int64_t FileLength(int channel) {
@@ -310,23 +324,23 @@ constexpr short kLockTypes[] = {F_UNLCK, F_RDLCK, F_WRLCK};  // by WholeFile
 
 // Takes or releases this channel's whole-file lock.
 bool SetWholeFileLock(int channel, WholeFile lock) {
-  return Guarded([&]() -> int {
+  const bool locking = lock != WholeFile::Unlocked;
+  return Guarded(locking ? "lock" : "unlock", [channel] { return ChannelPath(channel); }, [&]() -> Failure {
     int error = 0;
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
-    if (const int fault = detail::InjectedFault(ch->name)) return fault;
-    const bool locking = lock != WholeFile::Unlocked;
+    if (const Failure fault = detail::InjectedFault(ch->name)) return fault;
     if (!locking && ch->unflushed) {
-      if (const int flushError = Flush(*ch)) return flushError;
+      if (const Failure failure = Flush(*ch)) return failure;
     }
-    if (const int lockError = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return lockError;
+    if (const Failure failure = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return failure;
     ch->lock = lock;
     if (locking) {
       DropCachedPages(*ch, 0, 0);
       // The mapping follows the file as it is now, also when another program shortened it.
       if (!ch->clientCaches && !Remap(*ch)) Unmap(*ch);
     }
-    return 0;
+    return {};
   });
 }
 
@@ -350,34 +364,35 @@ void CloseAllFiles() {
 
 bool DeleteFile(std::string_view dosPath) {
   const std::string path(dosPath);
-  return Guarded([&]() -> int {
+  return Guarded("delete", path, [&]() -> Failure {
     if (BadName(path)) return kBadFileName;
     const std::string asWritten = detail::LinuxPath(path);
-    if (Uninterrupted([&] { return Sys().unlink(asWritten.c_str()); }) == 0) return 0;
-    if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+    if (Uninterrupted([&] { return Sys().unlink(asWritten.c_str()); }) == 0) return {};
+    const int err = errno;
+    if (err != ENOENT && err != ENOTDIR) return SystemFailure(err);
     const auto resolved = detail::SearchPath(path);
-    if (!resolved) return kPathNotFound;
-    if (Uninterrupted([&] { return Sys().unlink(resolved->c_str()); }) != 0) return DosErrorFromErrno(errno);
-    return 0;
+    if (!resolved) return Failure(kPathNotFound, err);
+    if (Uninterrupted([&] { return Sys().unlink(resolved->c_str()); }) != 0) return SystemFailure(errno);
+    return {};
   });
 }
 
 bool RenameFile(std::string_view dosPath, std::string_view newDosPath) {
   const std::string from(dosPath), to(newDosPath);
-  return Guarded([&]() -> int {
+  return Guarded("rename", from + " as " + to, [&]() -> Failure {
     if (BadName(from) || BadName(to)) return kBadFileName;
     const auto source = ResolvePath(from);
     const auto target = ResolvePath(to);
     if (!source || !target) return kPathNotFound;
     const auto rename = [&] { return Sys().rename(source->c_str(), target->c_str(), RENAME_NOREPLACE); };
-    if (Uninterrupted(rename) == 0) return 0;
-    return errno == EEXIST ? kFileAlreadyExists : DosErrorFromErrno(errno);
+    if (Uninterrupted(rename) == 0) return {};
+    return errno == EEXIST ? Failure(kFileAlreadyExists, EEXIST) : SystemFailure(errno);
   });
 }
 
 bool MakeDirectory(std::string_view dosPath) {
   const std::string path(dosPath);
-  return Guarded([&]() -> int {
+  return Guarded("make directory", path, [&]() -> Failure {
     if (BadName(path)) return kBadFileName;
     std::string linuxPath = path;
     for (char& c : linuxPath) {
@@ -398,12 +413,12 @@ bool MakeDirectory(std::string_view dosPath) {
                                  linuxPath.substr(start, end - start);
         const auto resolved = ResolvePath(next);
         if (!resolved) return kPathNotFound;
-        if (const int error = MakeOneDirectory(*resolved)) return error;
+        if (const Failure failure = MakeOneDirectory(*resolved)) return failure;
         made = *resolved;
       }
       start = end + 1;
     }
-    return 0;
+    return {};
   });
 }
 

@@ -16,6 +16,11 @@
 #include "platform/system_calls.h"
 
 namespace platform {
+
+using detail::Failure;
+using detail::Sys;
+using detail::Uninterrupted;
+
 namespace {
 
 struct FormatName {
@@ -31,6 +36,9 @@ struct Ending {
   PrintFormat format;
 };
 constexpr Ending kEndings[] = {{".pdf", PrintFormat::Pdf}, {".txt", PrintFormat::Utf8}};
+
+// The printer's name, for fault injection and in a failure.
+constexpr std::string_view kPrinterName = "LPT1";
 
 struct Printer {
   int fd = -1;  // the raw file
@@ -71,80 +79,79 @@ PrintFormat Format() {
   return PrintFormat::Raw;
 }
 
-int StartCommand() {
+Failure StartCommand() {
   return detail::StartCommand(detail::CommandWords(Where().substr(1)), QuietCommand(), P().command);
 }
 
 // The raw stream's destination, opened when the job's first bytes go out. A command
 // started again receives the job so far first.
-int OpenRaw() {
+Failure OpenRaw() {
   Printer& p = P();
   if (ToCommand()) {
-    if (p.command.Running()) return 0;
-    if (const int error = StartCommand()) return error;
-    if (const int error = detail::WriteAll(p.command.fd, p.job)) {
+    if (p.command.Running()) return {};
+    if (const Failure failure = StartCommand()) return failure;
+    if (const Failure failure = detail::WriteAll(p.command.fd, p.job)) {
       detail::EndCommand(p.command);
-      return error;
+      return failure;
     }
-    return 0;
+    return {};
   }
-  if (p.fd >= 0) return 0;
+  if (p.fd >= 0) return {};
   // A Linux path, taken as it stands. The run's first print starts the file afresh; after
   // the job's end the output goes on at its end.
   const int start = p.printed ? O_APPEND : O_TRUNC;
   const std::string path = FilePath();
-  p.fd = detail::Uninterrupted(
-      [&] { return detail::Sys().open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666); });
-  if (p.fd < 0) return DosErrorFromErrno(errno, errno == ENOENT);
+  p.fd = Uninterrupted([&] { return Sys().open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666); });
+  if (p.fd < 0) return detail::SystemFailure(errno, errno == ENOENT);
   p.printed = true;
-  return 0;
+  return {};
 }
 
-int Deliver(const std::string& bytes) {
+Failure Deliver(const std::string& bytes) {
   Printer& p = P();
   if (Format() != PrintFormat::Raw) {
     p.job += bytes;
     p.pending = true;
-    return 0;
+    return {};
   }
-  if (const int error = OpenRaw()) return error;
+  if (const Failure failure = OpenRaw()) return failure;
   if (!ToCommand()) return detail::WriteAll(p.fd, bytes);
-  if (const int error = detail::WriteAll(p.command.fd, bytes)) {
+  if (const Failure failure = detail::WriteAll(p.command.fd, bytes)) {
     detail::EndCommand(p.command);  // the next attempt starts it again
-    return error;
+    return failure;
   }
   p.job += bytes;
   p.pending = true;
-  return 0;
+  return {};
 }
 
-int MakeDocument(std::string& document) {
+Failure MakeDocument(std::string& document) {
   if (Format() == PrintFormat::Utf8) {
     document = codec::ToUtf8(P().job);
-    return 0;
+    return {};
   }
   return detail::RenderPdf(detail::LayOutPages(P().job), Now(), document);
 }
 
-// One attempt at ending the job: 0 when it was delivered.
-int FinishJob() {
+// One attempt at ending the job: no failure when it was delivered.
+Failure FinishJob() {
   Printer& p = P();
-  if (!p.pending) return 0;
+  if (!p.pending) return {};
   if (Format() == PrintFormat::Raw) {
-    if (const int error = OpenRaw()) return error;  // a refused job goes out again whole
+    if (const Failure failure = OpenRaw()) return failure;  // a refused job goes out again whole
     return detail::EndCommand(p.command);
   }
   std::string document;
-  if (const int error = MakeDocument(document)) return error;
+  if (const Failure failure = MakeDocument(document)) return failure;
   if (!ToCommand()) {
     detail::ReplacingFile file(FilePath());
-    if (const int error = file.Write(document)) return error;
+    if (const Failure failure = file.Write(document)) return failure;
     return file.Commit();
   }
-  if (const int error = StartCommand()) return error;
-  if (const int error = detail::WriteAll(p.command.fd, document)) {
+  if (const Failure failure = StartCommand()) return failure;
+  if (const Failure failure = detail::WriteAll(p.command.fd, document)) {
     detail::EndCommand(p.command);
-    return error;
+    return failure;
   }
   return detail::EndCommand(p.command);
 }
@@ -153,7 +160,7 @@ int FinishJob() {
 // keeps the run's bytes for the next job.
 void CloseJob() {
   Printer& p = P();
-  if (p.fd >= 0) detail::Sys().close(p.fd);
+  if (p.fd >= 0) Sys().close(p.fd);
   p.fd = -1;
   if (p.command.Running()) detail::EndCommand(p.command);
   if (ToCommand()) p.job.clear();
@@ -163,8 +170,8 @@ void CloseJob() {
 
 // One piece of output, sent whole or failing before anything of it is counted.
 bool SendPiece(std::string_view text, bool lineEnd) {
-  return Guarded([&]() -> int {
-    if (const int fault = detail::InjectedFault("LPT1")) return fault;
+  return detail::Guarded("print", kPrinterName, [&]() -> Failure {
+    if (const Failure fault = detail::InjectedFault(kPrinterName)) return fault;
     Printer& p = P();
     int column = p.column;
     std::string bytes;
@@ -180,9 +187,9 @@ bool SendPiece(std::string_view text, bool lineEnd) {
       bytes += "\r\n";
       column = 0;
     }
-    if (const int error = Deliver(bytes)) return error;
+    if (const Failure failure = Deliver(bytes)) return failure;
     p.column = column;
-    return 0;
+    return {};
   });
 }
 
@@ -194,7 +201,7 @@ bool PrintLineEnd() { return SendPiece("", true); }
 int PrinterColumn() { return P().column; }
 
 bool EndPrintJob() {
-  const bool delivered = Guarded(FinishJob);
+  const bool delivered = detail::Guarded("print", kPrinterName, FinishJob);
   CloseJob();
   return delivered;
 }

@@ -22,49 +22,48 @@ std::string TemporaryBeside(const std::string& path) {
 
 }  // namespace
 
-int ReplacingFile::Begin() {
-  if (fd_ >= 0 || closed_) return 0;
+Failure ReplacingFile::Begin() {
+  if (fd_ >= 0 || closed_) return {};
   temporary_ = TemporaryBeside(path_);
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
   fd_ = Uninterrupted([&] { return Sys().open(temporary_.c_str(), flags, 0666); });
-  if (fd_ < 0) return DosErrorFromErrno(errno, errno == ENOENT);
-  return 0;
+  if (fd_ < 0) return SystemFailure(errno, errno == ENOENT);
+  return {};
 }
 
-int ReplacingFile::Write(std::string_view bytes) {
-  if (const int error = Begin()) return error;
+Failure ReplacingFile::Write(std::string_view bytes) {
+  if (const Failure failure = Begin()) return failure;
   const off_t start = Sys().lseek(fd_, 0, SEEK_END);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = Sys().write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      // Nothing taken without a reason is a failing device.
-      const int error = n < 0 ? DosErrorFromErrno(errno) : kDeviceIoError;
+      const Failure failure = n < 0 ? SystemFailure(errno) : Failure(kDeviceIoError, 0, "the device took nothing");
       if (start < 0 || Uninterrupted([&] { return Sys().ftruncate(fd_, start); }) != 0) Discard();
-      return error;
+      return failure;
     }
     done += static_cast<std::size_t>(n);
   }
-  return 0;
+  return {};
 }
 
-int ReplacingFile::Commit() {
-  if (const int error = Begin()) return error;
+Failure ReplacingFile::Commit() {
+  if (const Failure failure = Begin()) return failure;
   if (!closed_) {
     // A full disk or a failing device shows here, before the file is given its name; after
     // a good fsync closing has nothing left to report.
-    if (Uninterrupted([&] { return Sys().fsync(fd_); }) != 0) return DosErrorFromErrno(errno);
+    if (Uninterrupted([&] { return Sys().fsync(fd_); }) != 0) return SystemFailure(errno);
     Sys().close(fd_);
     fd_ = -1;
     closed_ = true;
   }
   if (Uninterrupted([&] { return Sys().rename(temporary_.c_str(), path_.c_str(), 0); }) != 0) {
-    return DosErrorFromErrno(errno);
+    return SystemFailure(errno);
   }
   temporary_.clear();
   closed_ = false;
-  return 0;
+  return {};
 }
 
 void ReplacingFile::Discard() {

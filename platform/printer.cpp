@@ -107,6 +107,17 @@ Failure OpenRaw() {
   return {};
 }
 
+// A piece goes into the raw file whole or not at all: what a failing write left of it is
+// cut off again, so that the piece sent again is not printed twice.
+Failure AppendPiece(int fd, const std::string& bytes) {
+  const off_t start = Sys().lseek(fd, 0, SEEK_END);
+  const Failure failure = detail::WriteAll(fd, bytes);
+  if (failure && start >= 0 && Uninterrupted([&] { return Sys().ftruncate(fd, start); }) == 0) {
+    Sys().lseek(fd, start, SEEK_SET);
+  }
+  return failure;
+}
+
 Failure Deliver(const std::string& bytes) {
   Printer& p = P();
   if (Format() != PrintFormat::Raw) {
@@ -115,7 +126,7 @@ Failure Deliver(const std::string& bytes) {
     return {};
   }
   if (const Failure failure = OpenRaw()) return failure;
-  if (!ToCommand()) return detail::WriteAll(p.fd, bytes);
+  if (!ToCommand()) return AppendPiece(p.fd, bytes);
   if (const Failure failure = detail::WriteAll(p.command.fd, bytes)) {
     detail::EndCommand(p.command);  // the next attempt starts it again
     return failure;

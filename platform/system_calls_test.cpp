@@ -255,6 +255,8 @@ TEST_F(SystemCallFailures, AreRetriedContinuedOrReportedAsDosErrors) {
        {.write = {{Act::Part, 2}, {Act::Interrupt}, {Act::Part, 1}}}, Operation::Print, 0, "HELLO"},
       {"a printer file that takes nothing is a device I/O error", {.write = {{Act::Nothing}}},
        Operation::Print, 57, ""},
+      {"a piece a full disk cut short is taken back, not printed in part",
+       {.write = {{Act::Part, 2}, {Act::Fail, ENOSPC}}}, Operation::Print, 61, ""},
       {"text taken in parts is all written", {.write = {{Act::Part, 4}, {Act::Interrupt}}},
        Operation::TextOutput, 0, "the workings"},
       {"a full disk under a text output leaves no file", {.write = {{Act::Part, 4}, {Act::Fail, ENOSPC}}},

@@ -24,7 +24,6 @@
 #include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -34,13 +33,20 @@
 #include <thread>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "platform/failure.h"
 #include "platform/held_blocks.h"
 #include "platform/internal.h"
+#include "platform/system_calls.h"
 
 namespace platform {
+
+using detail::Failure;
+using detail::Guarded;
+using detail::Sys;
+using detail::SystemFailure;
+using detail::Uninterrupted;
+
 namespace {
 
 enum class WholeFile { Unlocked, Shared, Exclusive };
@@ -50,6 +56,7 @@ struct Channel {
   int recordLength = 0;
   WholeFile lock = WholeFile::Unlocked;
   std::string name;  // file name without directory, for fault injection
+  std::string path;  // the DOS path as the program gave it
   const std::uint8_t* map = nullptr;  // `capacity` bytes, of which the file holds `mapped`
   std::size_t capacity = 0;
   std::size_t mapped = 0;
@@ -107,8 +114,8 @@ double RealSeconds() {
 void ReleaseReadHoldsOfThisProgram();
 
 // Takes (type F_RDLCK / F_WRLCK) or releases (F_UNLCK) a lock on [start, start+length);
-// length 0 means to the end of the file and beyond. Returns 0 or a DOS error number.
-int SetLock(int fd, short type, off_t start, off_t length) {
+// length 0 means to the end of the file and beyond.
+Failure SetLock(int fd, short type, off_t start, off_t length) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
@@ -118,9 +125,10 @@ int SetLock(int fd, short type, off_t start, off_t length) {
   double pause = kFirstLockPause;
   bool ownHoldsReleased = false;
   for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (Sys().lock(fd, F_OFD_SETLK, &lock) == 0) return {};
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno);
+    if (errno != EAGAIN && errno != EACCES) return SystemFailure(errno);
+    const int conflict = errno;
     if (!ownHoldsReleased) {  // the lock in the way may be this program's own read hold
       ownHoldsReleased = true;
       ReleaseReadHoldsOfThisProgram();
@@ -128,7 +136,7 @@ int SetLock(int fd, short type, off_t start, off_t length) {
     }
     const double now = detail::SteadySeconds();
     if (deadline < 0) deadline = now + kLockPatienceSeconds;
-    if (now >= deadline) return kPermissionDenied;
+    if (now >= deadline) return Failure(kPermissionDenied, conflict);
     detail::Pause(pause);
     pause = std::min(pause * 2, kLongestLockPause);
   }
@@ -152,7 +160,7 @@ Channel* Usable(int channel, std::int32_t recordNumber, int& error) {
 }
 
 void Unmap(Channel& ch) {
-  if (ch.map != nullptr) ::munmap(const_cast<std::uint8_t*>(ch.map), ch.capacity);
+  if (ch.map != nullptr) Sys().munmap(const_cast<std::uint8_t*>(ch.map), ch.capacity);
   ch.map = nullptr;
   ch.capacity = ch.mapped = 0;
 }
@@ -161,7 +169,7 @@ void Unmap(Channel& ch) {
 // a growing file is mapped again only now and then; only bytes the file holds are read.
 bool Remap(Channel& ch) {
   struct stat st {};
-  if (::fstat(ch.fd, &st) != 0) return false;
+  if (Sys().fstat(ch.fd, &st) != 0) return false;
   const auto size = static_cast<std::size_t>(st.st_size);
   if (ch.map != nullptr && size <= ch.capacity) {
     ch.mapped = size;
@@ -170,7 +178,7 @@ bool Remap(Channel& ch) {
   Unmap(ch);
   constexpr std::size_t kLeast = std::size_t{1} << 20;
   const std::size_t capacity = std::max(kLeast, 2 * size);
-  void* map = ::mmap(nullptr, capacity, PROT_READ, MAP_SHARED, ch.fd, 0);
+  void* map = Sys().mmap(nullptr, capacity, PROT_READ, MAP_SHARED, ch.fd, 0);
   if (map == MAP_FAILED) return false;
   ch.map = static_cast<const std::uint8_t*>(map);
   ch.capacity = capacity;
@@ -178,23 +186,23 @@ bool Remap(Channel& ch) {
   return true;
 }
 
-int PreadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
+Failure PreadAt(int fd, std::span<std::uint8_t> image, off_t offset) {
   std::size_t done = 0;
   while (done < image.size()) {
-    const ssize_t n = ::pread(fd, image.data() + done, image.size() - done,
-                              offset + static_cast<off_t>(done));
+    const ssize_t n = Sys().pread(fd, image.data() + done, image.size() - done,
+                                  offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno);
+    if (n < 0) return SystemFailure(errno);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
   std::memset(image.data() + done, 0, image.size() - done);  // beyond the end: zeros
-  return 0;
+  return {};
 }
 
 // A record under the channel's whole-file lock, from the mapping; a file that grew since
 // it was mapped (by this channel's own writes) is mapped again.
-int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
+Failure MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
   const auto start = static_cast<std::size_t>(offset);
   if (start + image.size() > ch.mapped && !Remap(ch)) return PreadAt(ch.fd, image, offset);
   const std::size_t present = start < ch.mapped ? std::min(image.size(), ch.mapped - start) : 0;
@@ -205,7 +213,7 @@ int MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
 
 // A client that caches is read from the server, never from a mapping of its cache; under
 // the whole-file lock in blocks, each read from the server once while the lock lasts.
-int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
+Failure ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
   if (ch.lock == WholeFile::Unlocked && !ch.holding) return PreadAt(ch.fd, image, offset);
   if (!ch.clientCaches) return MappedReadAt(ch, image, offset);
   return ch.held.Read(image, offset, [&ch](std::span<std::uint8_t> bytes, off_t at) {
@@ -213,26 +221,30 @@ int ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
     // Only what the file holds is asked for: no request that finds just the end.
     const auto present = static_cast<std::size_t>(std::clamp<std::int64_t>(ch.knownLength - at, 0, static_cast<std::int64_t>(bytes.size())));
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(present), bytes.end(), std::uint8_t{0});
-    return present == 0 ? 0 : PreadAt(ch.fd, bytes.first(present), at);
+    return present == 0 ? Failure() : PreadAt(ch.fd, bytes.first(present), at);
   });
 }
 
-int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
+Failure WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
   const int fd = ch.fd;
   std::size_t done = 0;
   while (done < image.size()) {
-    const ssize_t n = ::pwrite(fd, image.data() + done, image.size() - done,
-                               offset + static_cast<off_t>(done));
+    const ssize_t n = Sys().pwrite(fd, image.data() + done, image.size() - done,
+                                   offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ch.held.Forget();  // part of it may have reached the file
-      return DosErrorFromErrno(errno);
+      return SystemFailure(errno);
+    }
+    if (n == 0) {
+      ch.held.Forget();
+      return Failure(kDeviceIoError, 0, "the device took nothing");
     }
     done += static_cast<std::size_t>(n);
   }
   ch.held.Wrote(image, offset);
   if (ch.knownLength >= 0) ch.knownLength = std::max<std::int64_t>(ch.knownLength, offset + static_cast<off_t>(image.size()));
-  return 0;
+  return {};
 }
 
 // A byte-range lock is no point of coherence for a network or FUSE client that caches: it
@@ -242,13 +254,13 @@ int WriteAt(Channel& ch, std::span<const std::uint8_t> image, off_t offset) {
 // written under it is flushed there. A local disk, and NFS (which does both itself), are
 // left alone.
 void DropCachedPages(const Channel& ch, off_t offset, off_t length) {
-  if (ch.clientCaches) ::posix_fadvise(ch.fd, offset, length, POSIX_FADV_DONTNEED);
+  if (ch.clientCaches) Sys().fadvise(ch.fd, offset, length, POSIX_FADV_DONTNEED);
 }
 
-int Flush(Channel& ch) {
-  if (::fdatasync(ch.fd) != 0) return DosErrorFromErrno(errno);
+Failure Flush(Channel& ch) {
+  if (Uninterrupted([&] { return Sys().fdatasync(ch.fd); }) != 0) return SystemFailure(errno);
   ch.unflushed = false;
-  return 0;
+  return {};
 }
 
 // ---------------------------------------------------------------- read holds
@@ -273,7 +285,7 @@ void EndReadHold(Channel& ch, double pauseUntil) {
   struct flock lock {};
   lock.l_type = F_UNLCK;
   lock.l_whence = SEEK_SET;
-  ::fcntl(ch.fd, F_OFD_SETLK, &lock);
+  Sys().lock(ch.fd, F_OFD_SETLK, &lock);
   ch.holding = false;
   ch.held.Forget();
   ch.knownLength = -1;
@@ -342,7 +354,7 @@ bool ReadHold(Channel& ch) {
   struct flock lock {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
-  if (::fcntl(ch.fd, F_OFD_SETLK, &lock) != 0) {  // another's lock: read as without holds
+  if (Sys().lock(ch.fd, F_OFD_SETLK, &lock) != 0) {  // another's lock: read as without holds
     ch.noHoldBefore = now + kHoldPauseSeconds;
     return false;
   }
@@ -360,56 +372,70 @@ bool ReadHold(Channel& ch) {
 // Runs a record access under the momentary region lock the sharing rule asks for, or under
 // the channel's read hold.
 template <typename Access>
-int UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
+Failure UnderRegionLock(Channel& ch, short type, off_t offset, off_t length, Access access) {
   const bool writing = type == F_WRLCK;
-  if (ch.lock == WholeFile::Shared && writing) return kIllegalFunctionCall;
+  if (ch.lock == WholeFile::Shared && writing) {
+    return Failure(kIllegalFunctionCall, 0, "a write under the channel's own shared lock");
+  }
   if (ch.lock != WholeFile::Unlocked) {
     ch.unflushed = ch.unflushed || (writing && ch.clientCaches);
     return access();
   }
   if (writing) EndReadHold(ch, RealSeconds() + kNoHoldAfterWriteSeconds);
   if (!writing && ReadHold(ch)) return access();
-  if (const int error = SetLock(ch.fd, type, offset, length)) return error;
+  if (const Failure failure = SetLock(ch.fd, type, offset, length)) return failure;
   if (!writing) DropCachedPages(ch, offset, length);
-  int error = access();
-  if (error == 0 && writing && ch.clientCaches) error = Flush(ch);
+  Failure failure = access();
+  if (!failure && writing && ch.clientCaches) failure = Flush(ch);
   SetLock(ch.fd, F_UNLCK, offset, length);
-  return error;
+  return failure;
 }
 
 // Opens the file under its name as written; only when no such name exists is the directory
 // searched without regard to case, and a file that is not there at all is made as written.
-int OpenByDosName(const std::string& dosPath, int& fd) {
-  fd = ::open(detail::LinuxPath(dosPath).c_str(), O_RDWR | O_CLOEXEC);
-  if (fd >= 0) return 0;
-  if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+Failure OpenByDosName(const std::string& dosPath, int& fd) {
+  const std::string asWritten = detail::LinuxPath(dosPath);
+  fd = Uninterrupted([&] { return Sys().open(asWritten.c_str(), O_RDWR | O_CLOEXEC, 0); });
+  if (fd >= 0) return {};
+  const int err = errno;
+  if (err != ENOENT && err != ENOTDIR) return SystemFailure(err);
   const auto resolved = detail::SearchPath(dosPath);
-  if (!resolved) return kPathNotFound;
-  fd = ::open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  return fd < 0 ? DosErrorFromErrno(errno, errno == ENOENT) : 0;
+  if (!resolved) return Failure(kPathNotFound, err);
+  fd = Uninterrupted([&] { return Sys().open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); });
+  return fd < 0 ? SystemFailure(errno, errno == ENOENT) : Failure();
+}
+
+// One directory; one that is there already is fine.
+Failure MakeOneDirectory(const std::string& path) {
+  if (Uninterrupted([&] { return Sys().mkdir(path.c_str(), 0777); }) == 0) return {};
+  const int err = errno;
+  struct stat st {};
+  if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+  return SystemFailure(err, true);
 }
 
 }  // namespace
 
 bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
   const std::string path(dosPath);
-  return Guarded([&]() -> int {
+  return Guarded("open", path, [&]() -> Failure {
     if (channel < 1 || channel > kMaxChannel) return kBadFileNumber;
     if (Channels()[channel].fd >= 0) return kFileAlreadyOpen;
     if (recordLength < 1 || recordLength > 32767) return kIllegalFunctionCall;
-    if (const int fault = detail::InjectedFault(detail::BaseName(path))) return fault;
+    if (const Failure fault = detail::InjectedFault(detail::BaseName(path))) return fault;
     if (BadName(path)) return kBadFileName;
     int fd = -1;
-    if (const int error = OpenByDosName(path, fd)) return error;
+    if (const Failure failure = OpenByDosName(path, fd)) return failure;
     const auto kind = detail::KindOf(fd);
     const std::lock_guard<std::mutex> guard(ChannelsMutex());
     Channel opened;
     opened.fd = fd;
     opened.recordLength = recordLength;
+    opened.path = path;
     opened.name = std::string(detail::BaseName(path));
     opened.clientCaches = !kind || !kind->locksKeepCoherent;
     Channels()[channel] = std::move(opened);
-    return 0;
+    return {};
   });
 }
 
@@ -435,17 +461,21 @@ int RecordLength(int channel) { return IsOpen(channel) ? Channels()[channel].rec
 
 namespace {
 
+// The DOS path of the file open on a channel, for a failure on it; empty for none.
+std::string ChannelPath(int channel) { return IsOpen(channel) ? Channels()[channel].path : std::string(); }
+
 // One record read or write: the checks, the injected fault, then the access under the
 // region lock the sharing rule asks for.
 template <typename Bytes, typename Access>
-bool RecordAccess(int channel, std::int32_t recordNumber, Bytes image, short lockType, Access access) {
-  return Guarded([&]() -> int {
+bool RecordAccess(std::string_view operation, int channel, std::int32_t recordNumber, Bytes image,
+                  short lockType, Access access) {
+  return Guarded(operation, [channel] { return ChannelPath(channel); }, [&]() -> Failure {
     const std::lock_guard<std::mutex> guard(ChannelsMutex());
     int error = 0;
     Channel* ch = Usable(channel, recordNumber, error);
     if (ch == nullptr) return error;
     if (image.size() > static_cast<std::size_t>(ch->recordLength)) return kIllegalFunctionCall;
-    if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    if (const Failure fault = detail::InjectedFault(ch->name)) return fault;
     const off_t offset = static_cast<off_t>(recordNumber - 1) * ch->recordLength;
     return UnderRegionLock(*ch, lockType, offset, ch->recordLength, [&] { return access(*ch, image, offset); });
   });
@@ -454,11 +484,11 @@ bool RecordAccess(int channel, std::int32_t recordNumber, Bytes image, short loc
 }  // namespace
 
 bool ReadRecord(int channel, std::int32_t recordNumber, std::span<std::uint8_t> image) {
-  return RecordAccess(channel, recordNumber, image, F_RDLCK, ReadAt);
+  return RecordAccess("read", channel, recordNumber, image, F_RDLCK, ReadAt);
 }
 
 bool WriteRecord(int channel, std::int32_t recordNumber, std::span<const std::uint8_t> image) {
-  return RecordAccess(channel, recordNumber, image, F_WRLCK, WriteAt);
+  return RecordAccess("write", channel, recordNumber, image, F_WRLCK, WriteAt);
 }
 
 std::int64_t FileLength(int channel) {
@@ -467,7 +497,7 @@ std::int64_t FileLength(int channel) {
   Channel& ch = Channels()[channel];
   if (ch.knownLength >= 0) return ch.knownLength;
   struct stat st {};
-  if (::fstat(ch.fd, &st) != 0) return 0;
+  if (Sys().fstat(ch.fd, &st) != 0) return 0;
   if (ch.holding || (ch.clientCaches && ch.lock != WholeFile::Unlocked)) ch.knownLength = st.st_size;
   return st.st_size;
 }
@@ -478,19 +508,19 @@ constexpr short kLockTypes[] = {F_UNLCK, F_RDLCK, F_WRLCK};  // by WholeFile
 
 // Takes or releases this channel's whole-file lock.
 bool SetWholeFileLock(int channel, WholeFile lock) {
-  return Guarded([&]() -> int {
+  const bool locking = lock != WholeFile::Unlocked;
+  return Guarded(locking ? "lock" : "unlock", [channel] { return ChannelPath(channel); }, [&]() -> Failure {
     const std::lock_guard<std::mutex> guard(ChannelsMutex());
     int error = 0;
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
-    if (const int fault = detail::InjectedFault(ch->name)) return fault;
+    if (const Failure fault = detail::InjectedFault(ch->name)) return fault;
     // A channel that locks for itself needs no hold, and would only split its own lock.
     EndReadHold(*ch, RealSeconds() + kNoHoldAfterWriteSeconds);
-    const bool locking = lock != WholeFile::Unlocked;
     if (!locking && ch->unflushed) {
-      if (const int flushError = Flush(*ch)) return flushError;
+      if (const Failure failure = Flush(*ch)) return failure;
     }
-    if (const int lockError = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return lockError;
+    if (const Failure failure = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return failure;
     // Blocks read under the lock now given up may be stale once others can write; a lock
     // taken afresh reads them again. A lock changed from one kind to the other without
     // being released keeps them: no one else wrote in between.
@@ -504,7 +534,7 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
       // The mapping follows the file as it is now, also when another program shortened it.
       if (!ch->clientCaches && !Remap(*ch)) Unmap(*ch);
     }
-    return 0;
+    return {};
   });
 }
 
@@ -517,9 +547,9 @@ bool UnlockFile(int channel) { return SetWholeFileLock(channel, WholeFile::Unloc
 void CloseFile(int channel) {
   const std::lock_guard<std::mutex> guard(ChannelsMutex());
   if (!IsOpen(channel)) return;  // its read hold, like every lock, goes with it
-  if (Channels()[channel].unflushed) ::fdatasync(Channels()[channel].fd);  // its lock goes with it
+  if (Channels()[channel].unflushed) Flush(Channels()[channel]);  // its lock goes with it
   Unmap(Channels()[channel]);
-  ::close(Channels()[channel].fd);
+  Sys().close(Channels()[channel].fd);
   Channels()[channel] = Channel{};
 }
 
@@ -530,32 +560,35 @@ void CloseAllFiles() {
 
 bool DeleteFile(std::string_view dosPath) {
   const std::string path(dosPath);
-  return Guarded([&]() -> int {
+  return Guarded("delete", path, [&]() -> Failure {
     if (BadName(path)) return kBadFileName;
-    if (::unlink(detail::LinuxPath(path).c_str()) == 0) return 0;
-    if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+    const std::string asWritten = detail::LinuxPath(path);
+    if (Uninterrupted([&] { return Sys().unlink(asWritten.c_str()); }) == 0) return {};
+    const int err = errno;
+    if (err != ENOENT && err != ENOTDIR) return SystemFailure(err);
     const auto resolved = detail::SearchPath(path);
-    if (!resolved) return kPathNotFound;
-    if (::unlink(resolved->c_str()) != 0) return DosErrorFromErrno(errno);
-    return 0;
+    if (!resolved) return Failure(kPathNotFound, err);
+    if (Uninterrupted([&] { return Sys().unlink(resolved->c_str()); }) != 0) return SystemFailure(errno);
+    return {};
   });
 }
 
 bool RenameFile(std::string_view dosPath, std::string_view newDosPath) {
   const std::string from(dosPath), to(newDosPath);
-  return Guarded([&]() -> int {
+  return Guarded("rename", from + " as " + to, [&]() -> Failure {
     if (BadName(from) || BadName(to)) return kBadFileName;
     const auto source = ResolvePath(from);
     const auto target = ResolvePath(to);
     if (!source || !target) return kPathNotFound;
-    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) return 0;
-    return errno == EEXIST ? kFileAlreadyExists : DosErrorFromErrno(errno);
+    const auto rename = [&] { return Sys().rename(source->c_str(), target->c_str(), RENAME_NOREPLACE); };
+    if (Uninterrupted(rename) == 0) return {};
+    return errno == EEXIST ? Failure(kFileAlreadyExists, EEXIST) : SystemFailure(errno);
   });
 }
 
 bool MakeDirectory(std::string_view dosPath) {
   const std::string path(dosPath);
-  return Guarded([&]() -> int {
+  return Guarded("make directory", path, [&]() -> Failure {
     if (BadName(path)) return kBadFileName;
     std::string linuxPath = path;
     for (char& c : linuxPath) {
@@ -576,14 +609,12 @@ bool MakeDirectory(std::string_view dosPath) {
                                  linuxPath.substr(start, end - start);
         const auto resolved = ResolvePath(next);
         if (!resolved) return kPathNotFound;
-        std::error_code ec;
-        std::filesystem::create_directory(*resolved, ec);
-        if (ec) return DosErrorFromErrno(ec.value(), true);
+        if (const Failure failure = MakeOneDirectory(*resolved)) return failure;
         made = *resolved;
       }
       start = end + 1;
     }
-    return 0;
+    return {};
   });
 }
 

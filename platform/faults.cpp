@@ -77,8 +77,8 @@ void ConfigureFaults(const std::string& list) {
   if (!Parse(list, Faults(), nullptr)) Faults().clear();
 }
 
-int InjectedFault(std::string_view name) {
-  if (Faults().empty()) return 0;  // the normal case: no upper-casing on every record access
+Failure InjectedFault(std::string_view name) {
+  if (Faults().empty()) return {};  // the normal case: no upper-casing on every record access
   // Every entry for the name counts the operation, whichever of them makes it fail.
   const std::string key = Upper(name);
   int code = 0;
@@ -87,7 +87,8 @@ int InjectedFault(std::string_view name) {
     const long n = fault.seen++;
     if (code == 0 && n >= fault.skip && n - fault.skip < fault.count) code = fault.code;
   }
-  return code;
+  if (code == 0) return {};
+  return Failure(code, 0, "injected fault");
 }
 
 std::string_view BaseName(std::string_view dosPath) {

@@ -5,7 +5,7 @@
 
 namespace platform::detail {
 
-int HeldBlocks::Read(std::span<std::uint8_t> image, off_t offset, const ReadBlock& readBlock) {
+Failure HeldBlocks::Read(std::span<std::uint8_t> image, off_t offset, const ReadBlock& readBlock) {
   const auto block = static_cast<off_t>(kBlockBytes);
   std::size_t done = 0;
   while (done < image.size()) {
@@ -18,17 +18,17 @@ int HeldBlocks::Read(std::span<std::uint8_t> image, off_t offset, const ReadBloc
       std::vector<std::uint8_t> bytes(kBlockBytes);
       if (blocks_.size() >= kMostBlocks) {  // too much for one operation: read just this part
         const std::span<std::uint8_t> piece = image.subspan(done, part);
-        if (const int error = readBlock(piece, at)) return error;
+        if (const Failure failure = readBlock(piece, at)) return failure;
         done += part;
         continue;
       }
-      if (const int error = readBlock(bytes, number * block)) return error;
+      if (const Failure failure = readBlock(bytes, number * block)) return failure;
       held = blocks_.emplace(number, std::move(bytes)).first;
     }
     std::memcpy(image.data() + done, held->second.data() + within, part);
     done += part;
   }
-  return 0;
+  return {};
 }
 
 void HeldBlocks::Wrote(std::span<const std::uint8_t> image, off_t offset) {

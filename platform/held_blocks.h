@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace platform::detail {
 
 class HeldBlocks {
@@ -25,13 +27,13 @@ class HeldBlocks {
   // A locked operation that reads more than this goes to the server for the rest.
   static constexpr std::size_t kMostBlocks = 64;
 
-  // Reads bytes from the server at `offset` (zeros beyond the end of the file) and returns 0
-  // or a DOS error number: a whole block, or a part of one once enough blocks are held.
-  using ReadBlock = std::function<int(std::span<std::uint8_t> bytes, off_t offset)>;
+  // Reads bytes from the server at `offset` (zeros beyond the end of the file): a whole
+  // block, or a part of one once enough blocks are held.
+  using ReadBlock = std::function<Failure(std::span<std::uint8_t> bytes, off_t offset)>;
 
-  // Fills `image` from `offset` through the blocks, reading those not yet held; 0 or the
-  // DOS error number of a failed read, after which nothing new is held.
-  int Read(std::span<std::uint8_t> image, off_t offset, const ReadBlock& readBlock);
+  // Fills `image` from `offset` through the blocks, reading those not yet held; the failure
+  // of a read, after which nothing new is held.
+  Failure Read(std::span<std::uint8_t> image, off_t offset, const ReadBlock& readBlock);
   // Brings the held blocks in step with what this channel wrote at `offset`.
   void Wrote(std::span<const std::uint8_t> image, off_t offset);
   void Forget() { blocks_.clear(); }

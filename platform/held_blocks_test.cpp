@@ -12,13 +12,13 @@ using platform::detail::HeldBlocks;
 struct Server {
   std::size_t size;
   int reads = 0;
-  int Read(std::span<std::uint8_t> bytes, off_t offset) {
+  platform::detail::Failure Read(std::span<std::uint8_t> bytes, off_t offset) {
     ++reads;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const std::size_t at = static_cast<std::size_t>(offset) + i;
       bytes[i] = at < size ? static_cast<std::uint8_t>(at % 251) : 0;
     }
-    return 0;
+    return {};
   }
 };
 
@@ -28,14 +28,14 @@ TEST(HeldBlocks, EachBlockIsReadOnceAndOnlyAsManyAsAnOperationNeedsAreKept) {
   HeldBlocks held;
   const auto read = [&](std::span<std::uint8_t> b, off_t o) { return server.Read(b, o); };
   std::vector<std::uint8_t> image(3 * kBlock);
-  ASSERT_EQ(held.Read(image, static_cast<off_t>(kBlock / 2), read), 0);  // across 4 blocks
+  ASSERT_FALSE(held.Read(image, static_cast<off_t>(kBlock / 2), read));  // across 4 blocks
   EXPECT_EQ(server.reads, 4);
   for (std::size_t i = 0; i < image.size(); ++i) ASSERT_EQ(image[i], (kBlock / 2 + i) % 251) << i;
-  ASSERT_EQ(held.Read(std::span(image).first(10), 5, read), 0);
+  ASSERT_FALSE(held.Read(std::span(image).first(10), 5, read));
   EXPECT_EQ(server.reads, 4);
   const std::vector<std::uint8_t> wrote(20, 0xEE);
   held.Wrote(wrote, static_cast<off_t>(kBlock - 10));
-  ASSERT_EQ(held.Read(std::span(image).first(30), static_cast<off_t>(kBlock - 15), read), 0);
+  ASSERT_FALSE(held.Read(std::span(image).first(30), static_cast<off_t>(kBlock - 15), read));
   EXPECT_EQ(image[4], (kBlock - 11) % 251);
   EXPECT_EQ(image[5], 0xEE);
   EXPECT_EQ(image[24], 0xEE);
@@ -43,23 +43,23 @@ TEST(HeldBlocks, EachBlockIsReadOnceAndOnlyAsManyAsAnOperationNeedsAreKept) {
   // The whole file and beyond: the blocks past the limit come straight from the server, and
   // the end of the file reads as zeros.
   std::vector<std::uint8_t> all((HeldBlocks::kMostBlocks + 8) * kBlock);
-  ASSERT_EQ(held.Read(all, 0, read), 0);
+  ASSERT_FALSE(held.Read(all, 0, read));
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (i >= kBlock - 10 && i < kBlock + 10) continue;
     ASSERT_EQ(all[i], i < server.size ? i % 251 : 0) << i;
   }
   const int afterWhole = server.reads;
-  ASSERT_EQ(held.Read(std::span(all).last(10), static_cast<off_t>(all.size() - 10), read), 0);
+  ASSERT_FALSE(held.Read(std::span(all).last(10), static_cast<off_t>(all.size() - 10), read));
   EXPECT_EQ(server.reads, afterWhole + 1);  // not held
   held.Forget();
-  ASSERT_EQ(held.Read(std::span(image).first(10), 5, read), 0);
+  ASSERT_FALSE(held.Read(std::span(image).first(10), 5, read));
   EXPECT_EQ(server.reads, afterWhole + 2);
 }
 
 TEST(HeldBlocks, AFailedReadHoldsNothing) {
   HeldBlocks held;
   std::vector<std::uint8_t> image(10);
-  EXPECT_EQ(held.Read(image, 0, [](std::span<std::uint8_t>, off_t) { return 5; }), 5);
+  EXPECT_EQ(held.Read(image, 0, [](std::span<std::uint8_t>, off_t) { return platform::detail::Failure(5); }).dosError, 5);
   EXPECT_TRUE(held.Empty());
 }
 

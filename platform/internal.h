@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console_backend.h"
+#include "platform/failure.h"
 #include "platform/platform.h"
 
 namespace platform::detail {
@@ -18,9 +19,10 @@ ConsoleBackend* Backend();
 // Shows the screen: throttled unless `force` (before a wait for a key and at exit).
 void ShowScreen(bool force);
 
-// Fault injection: the DOS error number the next operation on `name` must fail with, or 0.
-// `name` is a file name without directory (matched without regard to case) or "LPT1".
-int InjectedFault(std::string_view name);
+// Fault injection: the failure the next operation on `name` must fail with (its DOS error
+// number, said to be injected), or none. `name` is a file name without directory (matched
+// without regard to case) or "LPT1".
+Failure InjectedFault(std::string_view name);
 void ConfigureFaults(const std::string& list);
 // Parses a fault list; false (with a message) when it is malformed.
 bool ValidFaultList(const std::string& list, std::string* error);

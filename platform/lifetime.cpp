@@ -1,10 +1,12 @@
 // Bringing the machine up and down, and running a program on it.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 
+#include "platform/failure.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -58,6 +60,7 @@ bool Start(const Settings& settings, std::string* error) {
   detail::ResetPrinter();
   detail::ResetKit();
   detail::ConfigureFaults(settings.faults);
+  detail::ResetFailures();
   m.running = true;
   return true;
 }
@@ -75,6 +78,7 @@ void Stop() {
 }
 
 void EndProgram(int status) {
+  detail::NoteProgramEnd(status);
   CloseAllFiles();
   throw ProgramEnd{status};
 }
@@ -92,15 +96,21 @@ int RunProgram(const std::function<int()>& body) {
   }
   std::atexit(ShutdownAtExit);
   int status = 0;
+  bool endsOnFailure = false;
   try {
     status = body();
   } catch (const ProgramEnd& end) {
     status = end.status;
+    endsOnFailure = detail::EndsOnFailure();
   } catch (...) {
     Stop();  // the dump, the files and the terminal even when the program fails
     throw;
   }
   Stop();
+  // Below the restored terminal, where the operator and a calling script can read it.
+  if (endsOnFailure) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, detail::LastFailureText().c_str());
+  }
   return status;
 }
 

@@ -73,10 +73,15 @@ void Stop();
 
 // Runs a program body on the machine configured from the environment. Returns the exit
 // status: the body's result, or the status of a ProgramEnd. Stop() runs on every way out,
-// and the terminal is restored on signals and crashes too.
+// and the terminal is restored on signals and crashes too. A program that ends right after
+// a failure was given up on (below) says on standard error, once the terminal is restored,
+// which operation on which file failed and why, in one line: "kt20: open
+// ..\MASTER\P!MperY.DAT failed: No such file or directory (DOS error 76)".
 int RunProgram(const std::function<int()>& body);
 
-// Closes every file and ends the program normally with the given status.
+// Closes every file and ends the program normally with the given status. With status 0
+// while the last failure is one the trap answered skip or end to, and no operation has
+// succeeded since, the program ends on that failure.
 [[noreturn]] void EndProgram(int status = 0);
 
 // ---------------------------------------------------------------- error traps
@@ -101,17 +106,6 @@ class TrapScope {
 // Hands a failure to the trap in force. Returns true for retry, false for skip; "end"
 // does not return. Library code uses it for failures of its own (error 5 and the like).
 bool RaiseError(int dosError);
-
-// Runs `attempt` (which returns 0 or a DOS error number) until it succeeds or the trap
-// answers skip. Returns true on success.
-template <typename Attempt>
-bool Guarded(Attempt attempt) {
-  for (;;) {
-    const int error = attempt();
-    if (error == 0) return true;
-    if (!RaiseError(error)) return false;
-  }
-}
 
 // The DOS error number for an errno value (ENOENT on a directory 76, ENOSPC 61, ...).
 int DosErrorFromErrno(int err, bool forDirectory = false);

@@ -3,9 +3,6 @@
 // line by itself after `width` bytes on one line. In the raw format the bytes go out as
 // they are sent; UTF-8 text and PDF are documents, made from the job's bytes when the job
 // ends and delivered whole.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -16,8 +13,14 @@
 #include "platform/printed_page.h"
 #include "platform/printer_command.h"
 #include "platform/replacing_file.h"
+#include "platform/system_calls.h"
 
 namespace platform {
+
+using detail::Failure;
+using detail::Sys;
+using detail::Uninterrupted;
+
 namespace {
 
 struct FormatName {
@@ -33,6 +36,9 @@ struct Ending {
   PrintFormat format;
 };
 constexpr Ending kEndings[] = {{".pdf", PrintFormat::Pdf}, {".txt", PrintFormat::Utf8}};
+
+// The printer's name, for fault injection and in a failure.
+constexpr std::string_view kPrinterName = "LPT1";
 
 struct Printer {
   int fd = -1;  // the raw file
@@ -73,78 +79,90 @@ PrintFormat Format() {
   return PrintFormat::Raw;
 }
 
-int StartCommand() {
+Failure StartCommand() {
   return detail::StartCommand(detail::CommandWords(Where().substr(1)), QuietCommand(), PrinterState().command);
 }
 
 // The raw stream's destination, opened when the job's first bytes go out. A command
 // started again receives the job so far first.
-int OpenRaw() {
+Failure OpenRaw() {
   Printer& p = PrinterState();
   if (ToCommand()) {
-    if (p.command.Running()) return 0;
-    if (const int error = StartCommand()) return error;
-    if (const int error = detail::WriteAll(p.command.fd, p.job)) {
+    if (p.command.Running()) return {};
+    if (const Failure failure = StartCommand()) return failure;
+    if (const Failure failure = detail::WriteAll(p.command.fd, p.job)) {
       detail::EndCommand(p.command);
-      return error;
+      return failure;
     }
-    return 0;
+    return {};
   }
-  if (p.fd >= 0) return 0;
+  if (p.fd >= 0) return {};
   // A Linux path, taken as it stands. The run's first print starts the file afresh; after
   // the job's end the output goes on at its end.
   const int start = p.printed ? O_APPEND : O_TRUNC;
-  p.fd = ::open(FilePath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666);
-  if (p.fd < 0) return DosErrorFromErrno(errno, errno == ENOENT);
+  const std::string path = FilePath();
+  p.fd = Uninterrupted([&] { return Sys().open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | start, 0666); });
+  if (p.fd < 0) return detail::SystemFailure(errno, errno == ENOENT);
   p.printed = true;
-  return 0;
+  return {};
 }
 
-int Deliver(const std::string& bytes) {
+// A piece goes into the raw file whole or not at all: what a failing write left of it is
+// cut off again, so that the piece sent again is not printed twice.
+Failure AppendPiece(int fd, const std::string& bytes) {
+  const off_t start = Sys().lseek(fd, 0, SEEK_END);
+  const Failure failure = detail::WriteAll(fd, bytes);
+  if (failure && start >= 0 && Uninterrupted([&] { return Sys().ftruncate(fd, start); }) == 0) {
+    Sys().lseek(fd, start, SEEK_SET);
+  }
+  return failure;
+}
+
+Failure Deliver(const std::string& bytes) {
   Printer& p = PrinterState();
   if (Format() != PrintFormat::Raw) {
     p.job += bytes;
     p.pending = true;
-    return 0;
+    return {};
   }
-  if (const int error = OpenRaw()) return error;
-  if (!ToCommand()) return detail::WriteAll(p.fd, bytes);
-  if (const int error = detail::WriteAll(p.command.fd, bytes)) {
+  if (const Failure failure = OpenRaw()) return failure;
+  if (!ToCommand()) return AppendPiece(p.fd, bytes);
+  if (const Failure failure = detail::WriteAll(p.command.fd, bytes)) {
     detail::EndCommand(p.command);  // the next attempt starts it again
-    return error;
+    return failure;
   }
   p.job += bytes;
   p.pending = true;
-  return 0;
+  return {};
 }
 
-int MakeDocument(std::string& document) {
+Failure MakeDocument(std::string& document) {
   if (Format() == PrintFormat::Utf8) {
     document = codec::ToUtf8(PrinterState().job);
-    return 0;
+    return {};
   }
   return detail::RenderPdf(detail::LayOutPages(PrinterState().job), Now(), document);
 }
 
-// One attempt at ending the job: 0 when it was delivered.
-int FinishJob() {
+// One attempt at ending the job: no failure when it was delivered.
+Failure FinishJob() {
   Printer& p = PrinterState();
-  if (!p.pending) return 0;
+  if (!p.pending) return {};
   if (Format() == PrintFormat::Raw) {
-    if (const int error = OpenRaw()) return error;  // a refused job goes out again whole
+    if (const Failure failure = OpenRaw()) return failure;  // a refused job goes out again whole
     return detail::EndCommand(p.command);
   }
   std::string document;
-  if (const int error = MakeDocument(document)) return error;
+  if (const Failure failure = MakeDocument(document)) return failure;
   if (!ToCommand()) {
     detail::ReplacingFile file(FilePath());
-    if (const int error = file.Write(document)) return error;
+    if (const Failure failure = file.Write(document)) return failure;
     return file.Commit();
   }
-  if (const int error = StartCommand()) return error;
-  if (const int error = detail::WriteAll(p.command.fd, document)) {
+  if (const Failure failure = StartCommand()) return failure;
+  if (const Failure failure = detail::WriteAll(p.command.fd, document)) {
     detail::EndCommand(p.command);
-    return error;
+    return failure;
   }
   return detail::EndCommand(p.command);
 }
@@ -153,7 +171,7 @@ int FinishJob() {
 // keeps the run's bytes for the next job.
 void CloseJob() {
   Printer& p = PrinterState();
-  if (p.fd >= 0) ::close(p.fd);
+  if (p.fd >= 0) Sys().close(p.fd);
   p.fd = -1;
   if (p.command.Running()) detail::EndCommand(p.command);
   if (ToCommand()) p.job.clear();
@@ -163,8 +181,8 @@ void CloseJob() {
 
 // One piece of output, sent whole or failing before anything of it is counted.
 bool SendPiece(std::string_view text, bool lineEnd) {
-  return Guarded([&]() -> int {
-    if (const int fault = detail::InjectedFault("LPT1")) return fault;
+  return detail::Guarded("print", kPrinterName, [&]() -> Failure {
+    if (const Failure fault = detail::InjectedFault(kPrinterName)) return fault;
     Printer& p = PrinterState();
     int column = p.column;
     std::string bytes;
@@ -180,9 +198,9 @@ bool SendPiece(std::string_view text, bool lineEnd) {
       bytes += "\r\n";
       column = 0;
     }
-    if (const int error = Deliver(bytes)) return error;
+    if (const Failure failure = Deliver(bytes)) return failure;
     p.column = column;
-    return 0;
+    return {};
   });
 }
 
@@ -194,7 +212,7 @@ bool PrintLineEnd() { return SendPiece("", true); }
 int PrinterColumn() { return PrinterState().column; }
 
 bool EndPrintJob() {
-  const bool delivered = Guarded(FinishJob);
+  const bool delivered = detail::Guarded("print", kPrinterName, FinishJob);
   CloseJob();
   return delivered;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/system_calls.h"
 
 extern char** environ;
 
@@ -18,10 +19,10 @@ constexpr int kDeviceUnavailable = 68;
 
 }  // namespace
 
-int StartCommand(const std::vector<std::string>& words, bool quiet, PrinterCommand& command) {
-  if (words.empty()) return kDeviceUnavailable;
+Failure StartCommand(const std::vector<std::string>& words, bool quiet, PrinterCommand& command) {
+  if (words.empty()) return Failure(kDeviceUnavailable, 0, "no printer command given");
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return DosErrorFromErrno(errno);
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return SystemFailure(errno);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
@@ -35,18 +36,18 @@ int StartCommand(const std::vector<std::string>& words, bool quiet, PrinterComma
   pid_t child = -1;
   const int rc = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[0]);
+  Sys().close(pipeFds[0]);
   if (rc != 0) {
-    ::close(pipeFds[1]);
-    return kDeviceUnavailable;
+    Sys().close(pipeFds[1]);
+    return Failure(kDeviceUnavailable, rc);
   }
   command.fd = pipeFds[1];
   command.child = child;
-  return 0;
+  return {};
 }
 
-int EndCommand(PrinterCommand& command) {
-  if (command.fd >= 0) ::close(command.fd);
+Failure EndCommand(PrinterCommand& command) {
+  if (command.fd >= 0) Sys().close(command.fd);
   int status = 0;
   pid_t waited = 0;
   if (command.child > 0) {
@@ -55,18 +56,20 @@ int EndCommand(PrinterCommand& command) {
   }
   const bool took = command.child <= 0 || (waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
   command = PrinterCommand{};
-  return took ? 0 : kDeviceFault;
+  if (took) return {};
+  return Failure(kDeviceFault, 0, "the printer command refused the job");
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+Failure WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = Sys().write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EPIPE ? kDeviceFault : DosErrorFromErrno(errno);
+    if (n < 0) return errno == EPIPE ? Failure(kDeviceFault, EPIPE) : SystemFailure(errno);
+    if (n == 0) return Failure(kDeviceIoError, 0, "the device took nothing");
     done += static_cast<std::size_t>(n);
   }
-  return 0;
+  return {};
 }
 
 }  // namespace platform::detail

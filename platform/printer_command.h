@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace platform::detail {
 
 struct PrinterCommand {
@@ -16,15 +18,14 @@ struct PrinterCommand {
   bool Running() const { return child > 0; }
 };
 
-// Starts the command. 0, or 68 (device unavailable) when it cannot be started. With
-// `quiet` its standard output and error are discarded (they would draw over the screen).
-int StartCommand(const std::vector<std::string>& words, bool quiet, PrinterCommand& command);
-// Closes the pipe and waits for the command: 0 when it ended with status 0, otherwise a
-// device fault (the command refused the job).
-int EndCommand(PrinterCommand& command);
+// Starts the command; 68 (device unavailable) when it cannot be started. With `quiet` its
+// standard output and error are discarded (they would draw over the screen).
+Failure StartCommand(const std::vector<std::string>& words, bool quiet, PrinterCommand& command);
+// Closes the pipe and waits for the command: no failure when it ended with status 0,
+// otherwise a device fault (the command refused the job).
+Failure EndCommand(PrinterCommand& command);
 
-// Writes all the bytes to `fd`: 0 or a DOS error number (a command that died is a device
-// fault).
-int WriteAll(int fd, std::string_view bytes);
+// Writes all the bytes to `fd` (a command that died is a device fault).
+Failure WriteAll(int fd, std::string_view bytes);
 
 }  // namespace platform::detail

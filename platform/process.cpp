@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "platform/failure.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -73,7 +74,9 @@ void SetEnv(std::string_view name, std::string_view value) {
 
 bool StartSetupProgram() {
   std::optional<Command> command;
-  const bool found = Guarded([&]() -> int {
+  const std::string& setting = detail::CurrentSettings().setup;
+  const std::string_view program = setting.empty() ? std::string_view("QUORIN.EXE") : setting;
+  const bool found = detail::Guarded("start", program, [&]() -> detail::Failure {
     command = SetupCommand();
     return command ? 0 : kFileNotFound;
   });

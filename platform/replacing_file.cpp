@@ -1,12 +1,11 @@
 #include "platform/replacing_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/system_calls.h"
 
 namespace platform::detail {
 namespace {
@@ -23,50 +22,53 @@ std::string TemporaryBeside(const std::string& path) {
 
 }  // namespace
 
-int ReplacingFile::Begin() {
-  if (fd_ >= 0 || closed_) return 0;
+Failure ReplacingFile::Begin() {
+  if (fd_ >= 0 || closed_) return {};
   temporary_ = TemporaryBeside(path_);
-  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd_ < 0) return DosErrorFromErrno(errno, errno == ENOENT);
-  return 0;
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+  fd_ = Uninterrupted([&] { return Sys().open(temporary_.c_str(), flags, 0666); });
+  if (fd_ < 0) return SystemFailure(errno, errno == ENOENT);
+  return {};
 }
 
-int ReplacingFile::Write(std::string_view bytes) {
-  if (const int error = Begin()) return error;
-  const off_t start = ::lseek(fd_, 0, SEEK_END);
+Failure ReplacingFile::Write(std::string_view bytes) {
+  if (const Failure failure = Begin()) return failure;
+  const off_t start = Sys().lseek(fd_, 0, SEEK_END);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = Sys().write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = DosErrorFromErrno(errno);
-      if (::ftruncate(fd_, start) != 0) Discard();
-      return error;
+    if (n <= 0) {
+      const Failure failure = n < 0 ? SystemFailure(errno) : Failure(kDeviceIoError, 0, "the device took nothing");
+      if (start < 0 || Uninterrupted([&] { return Sys().ftruncate(fd_, start); }) != 0) Discard();
+      return failure;
     }
     done += static_cast<std::size_t>(n);
   }
-  return 0;
+  return {};
 }
 
-int ReplacingFile::Commit() {
-  if (const int error = Begin()) return error;
+Failure ReplacingFile::Commit() {
+  if (const Failure failure = Begin()) return failure;
   if (!closed_) {
     // A full disk or a failing device shows here, before the file is given its name; after
     // a good fsync closing has nothing left to report.
-    if (::fsync(fd_) != 0) return DosErrorFromErrno(errno);
-    ::close(fd_);
+    if (Uninterrupted([&] { return Sys().fsync(fd_); }) != 0) return SystemFailure(errno);
+    Sys().close(fd_);
     fd_ = -1;
     closed_ = true;
   }
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return DosErrorFromErrno(errno);
+  if (Uninterrupted([&] { return Sys().rename(temporary_.c_str(), path_.c_str(), 0); }) != 0) {
+    return SystemFailure(errno);
+  }
   temporary_.clear();
   closed_ = false;
-  return 0;
+  return {};
 }
 
 void ReplacingFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (fd_ >= 0) Sys().close(fd_);
+  if (!temporary_.empty()) Sys().unlink(temporary_.c_str());
   fd_ = -1;
   temporary_.clear();
   closed_ = false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.h"
+
 namespace platform::detail {
 
 class ReplacingFile {
@@ -15,17 +17,17 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Appends the bytes, creating the temporary file on first use. 0, or a DOS error number
-  // with the file as it was before the call, so that the same bytes can be written again.
-  int Write(std::string_view bytes);
-  // Makes the written bytes the file at the path. 0 or a DOS error number; the bytes stay
-  // ready for another Commit.
-  int Commit();
+  // Appends the bytes, creating the temporary file on first use. A failure leaves the file
+  // as it was before the call, so that the same bytes can be written again.
+  Failure Write(std::string_view bytes);
+  // Makes the written bytes the file at the path. After a failure the bytes stay ready for
+  // another Commit.
+  Failure Commit();
   // Removes the temporary file; the next Write starts a new one.
   void Discard();
 
  private:
-  int Begin();
+  Failure Begin();
 
   std::string path_;
   std::string temporary_;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/internal.h"
+#include "platform/system_calls.h"
 
 namespace platform {
 namespace {
@@ -121,16 +122,17 @@ bool Lock(int fd, short type, off_t start) {
   lock.l_whence = SEEK_SET;
   lock.l_start = start;
   lock.l_len = 8;
-  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  return detail::Sys().lock(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // Two open files of a scratch file in the directory: a range one of them locks is refused
 // to the other, a range beside it is not, and the range is free again once unlocked.
 std::string LockProblem(const std::string& directory) {
   const std::string probe = directory + "/.payroll-sharecheck-" + std::to_string(::getpid());
-  const int a = ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const auto& sys = detail::Sys();
+  const int a = sys.open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (a < 0) return std::string("no scratch file can be made in the directory: ") + std::strerror(errno);
-  const int b = ::open(probe.c_str(), O_RDWR | O_CLOEXEC);
+  const int b = sys.open(probe.c_str(), O_RDWR | O_CLOEXEC, 0);
   std::string problem;
   if (b < 0) {
     problem = std::string("the scratch file cannot be opened twice: ") + std::strerror(errno);
@@ -143,9 +145,9 @@ std::string LockProblem(const std::string& directory) {
   } else if (!Lock(a, F_UNLCK, 0) || !Lock(b, F_WRLCK, 0)) {
     problem = "a range stays refused after it was unlocked";
   }
-  if (b >= 0) ::close(b);
-  ::close(a);
-  ::unlink(probe.c_str());
+  if (b >= 0) sys.close(b);
+  sys.close(a);
+  sys.unlink(probe.c_str());
   return problem;
 }
 
@@ -155,13 +157,13 @@ ShareCheck CheckShare(std::string_view directory) {
   ShareCheck check;
   auto& say = check.findings;
   const auto path = ResolvePath(directory);
-  const int fd = path ? ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  const int fd = path ? detail::Sys().open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0) : -1;
   if (fd < 0) {
     say.push_back("no such directory: " + std::string(directory));
     return check;
   }
   const auto kind = detail::KindOf(fd);
-  ::close(fd);
+  detail::Sys().close(fd);
   const auto mount = detail::MountOf(*path);
   say.push_back("directory: " + *path);
   if (mount) {

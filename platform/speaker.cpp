@@ -1,13 +1,11 @@
 // The PC speaker: tones take their time on the clock and are kept in a log that tests read,
 // and in the sound log file when the settings name one.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
 #include "platform/internal.h"
+#include "platform/system_calls.h"
 
 namespace platform {
 namespace {
@@ -39,7 +37,7 @@ void AppendToSoundLog(const std::string& line) {
   const std::string out = line + '\n';
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t n = ::write(SoundLogFd(), out.data() + done, out.size() - done);
+    const ssize_t n = detail::Sys().write(SoundLogFd(), out.data() + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // a full disk loses the line, not the program
     done += static_cast<std::size_t>(n);
@@ -74,14 +72,15 @@ void ResetSpeaker() { Log().clear(); }
 bool OpenSoundLog(const std::string& path, std::string* error) {
   CloseSoundLog();
   if (path.empty()) return true;
-  SoundLogFd() = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  SoundLogFd() = Uninterrupted([&] { return Sys().open(path.c_str(), flags, 0666); });
   if (SoundLogFd() >= 0) return true;
   if (error) *error = "PAYROLL_SOUND_LOG: cannot open \"" + path + "\": " + std::strerror(errno);
   return false;
 }
 
 void CloseSoundLog() {
-  if (SoundLogFd() >= 0) ::close(SoundLogFd());
+  if (SoundLogFd() >= 0) Sys().close(SoundLogFd());
   SoundLogFd() = -1;
 }
 

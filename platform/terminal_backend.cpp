@@ -13,6 +13,7 @@
 #include "platform/console_backend.h"
 #include "platform/key_decoder.h"
 #include "platform/renderer.h"
+#include "platform/system_calls.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_profile.h"
 
@@ -70,7 +71,7 @@ class TerminalBackend final : public ConsoleBackend {
       if (!input_.empty()) wait = std::min(wait, kEscTimeout - SecondsSince(lastByte_));
       if (pending_) wait = std::min(wait, kFrameSeconds - SecondsSince(lastDraw_));
       pollfd in{STDIN_FILENO, POLLIN, 0};
-      ::poll(&in, 1, static_cast<int>(std::ceil(std::max(wait, 0.0) * 1000)));
+      Sys().poll(&in, 1, static_cast<int>(std::ceil(std::max(wait, 0.0) * 1000)));
     }
   }
 
@@ -128,11 +129,11 @@ class TerminalBackend final : public ConsoleBackend {
   // One frame in one write; a terminal that takes it in parts gets the rest after.
   static void Write(std::string_view bytes) {
     while (!bytes.empty()) {
-      ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      ssize_t n = Sys().write(STDOUT_FILENO, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) {
         pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        ::poll(&out, 1, 100);
+        Sys().poll(&out, 1, 100);
         continue;
       }
       if (n <= 0) return;
@@ -145,8 +146,8 @@ class TerminalBackend final : public ConsoleBackend {
     char buffer[4096];
     for (;;) {
       pollfd in{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&in, 1, 0) <= 0) return;
-      ssize_t n = (in.revents & POLLIN) ? ::read(STDIN_FILENO, buffer, sizeof buffer) : 0;
+      if (Sys().poll(&in, 1, 0) <= 0) return;
+      ssize_t n = (in.revents & POLLIN) ? Sys().read(STDIN_FILENO, buffer, sizeof buffer) : 0;
       if (n > 0) {
         input_.append(buffer, static_cast<std::size_t>(n));
         lastByte_ = Clock::now();

@@ -1,4 +1,5 @@
 // Text output files, written through a temporary file that replaces the file when complete.
+#include "platform/failure.h"
 #include "platform/platform.h"
 #include "platform/replacing_file.h"
 
@@ -11,7 +12,8 @@ constexpr std::size_t kFlushSize = 1 << 20;
 }  // namespace
 
 struct TextOutput::File {
-  explicit File(std::string path) : file(std::move(path)) {}
+  explicit File(std::string linuxPath) : path(linuxPath), file(std::move(linuxPath)) {}
+  std::string path;  // as the program gave it, for a failure
   detail::ReplacingFile file;
 };
 
@@ -22,15 +24,15 @@ TextOutput::~TextOutput() = default;
 bool TextOutput::Write(std::string_view text) {
   pending_ += text;
   if (pending_.size() < kFlushSize) return true;
-  const bool written = Guarded([&] { return file_->file.Write(pending_); });
+  const bool written = detail::Guarded("write", file_->path, [&] { return file_->file.Write(pending_); });
   pending_.clear();
   return written;
 }
 
 bool TextOutput::Commit() {
-  const bool written = Guarded([&] { return file_->file.Write(pending_); });
+  const bool written = detail::Guarded("write", file_->path, [&] { return file_->file.Write(pending_); });
   pending_.clear();
-  return written && Guarded([&] { return file_->file.Commit(); });
+  return written && detail::Guarded("write", file_->path, [&] { return file_->file.Commit(); });
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/failure.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -36,11 +37,11 @@ TrapScope::TrapScope(ErrorTrap trap) : previous_(std::exchange(TrapInForce(), st
 
 TrapScope::~TrapScope() { TrapInForce() = std::move(previous_); }
 
-bool RaiseError(int dosError) {
+bool RaiseError(int dosError) { return detail::RaiseFailure("", "", dosError); }
+
+TrapAnswer detail::AskTrap(int dosError) {
   const ErrorTrap trap = TrapInForce();  // a copy: the trap may install traps of its own
-  const TrapAnswer answer = trap ? trap(dosError) : TrapAnswer::End;
-  if (answer == TrapAnswer::End) EndProgram(0);
-  return answer == TrapAnswer::Retry;
+  return trap ? trap(dosError) : TrapAnswer::End;
 }
 
 int DosErrorFromErrno(int err, bool forDirectory) {

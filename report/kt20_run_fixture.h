@@ -1,7 +1,9 @@
 // Test support: kt20 run as a program, headless, in the working directory of a small
-// company written by the test, with what it printed and the screen it left.
+// company written by the test, with what it printed, the screen it left and what it said
+// on standard error.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@ struct Outcome {
   std::string printed;  // the bytes sent to LPT1; empty when nothing was printed
   bool printerUsed = false;
   std::vector<std::string> screen;  // the 52 lines of the screen dump
+  std::string errors;               // what it wrote on standard error
 };
 
 inline std::string Slurp(const fs::path& path) {
@@ -50,6 +53,7 @@ class Kt20Run : public PayrollFixture {
     platform::CloseAllFiles();
     const fs::path printer = root_ / "printed.prn";
     const fs::path dump = root_ / "screen.txt";
+    const fs::path errors = root_ / "errors.txt";
     fs::remove(printer);
     fs::remove(dump);
     env.emplace("PAYROLL_CONSOLE", "headless");
@@ -63,6 +67,7 @@ class Kt20Run : public PayrollFixture {
     if (pid == 0) {
       ::chdir(programDir_.c_str());
       for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+      ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
       ::execl(program.c_str(), "kt20", static_cast<char*>(nullptr));
       ::_exit(126);
     }
@@ -72,6 +77,7 @@ class Kt20Run : public PayrollFixture {
     out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
     out.printerUsed = fs::exists(printer);
     out.printed = Slurp(printer);
+    out.errors = Slurp(errors);
     std::istringstream lines(Slurp(dump));
     for (std::string line; std::getline(lines, line);) out.screen.push_back(line);
     return out;

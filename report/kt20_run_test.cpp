@@ -237,6 +237,7 @@ TEST_F(Kt20HandOver, GivingUpOnThePeriodFileEndsWithoutHandingOver) {
   EXPECT_EQ(out.status, 0);
   EXPECT_FALSE(fs::exists(root_ / "MASTER" / "P!.DAT"));
   EXPECT_FALSE(fs::exists(root_ / "zeb.out"));
+  EXPECT_EQ(out.errors, "kt20: read ..\\y2554m12\\P!System.SYS failed: injected fault (DOS error 70)\n");
 }
 
 TEST_F(Kt20HandOver, ASetUpProgramThatCannotStartIsFileNotFound) {
@@ -288,6 +289,7 @@ TEST_F(Kt20Trap, GivingUpOnAReadInUseSkipsTheRecordWithoutWritingIt) {
   EXPECT_EQ(out.status, 0);
   EXPECT_EQ(fs::file_size(root_ / "MASTER" / "P!MperY.DAT"), before);
   EXPECT_FALSE(out.printed.empty());
+  EXPECT_EQ(out.errors, "");  // the run went on after it
 }
 
 TEST_F(Kt20Trap, ErrorsWithoutRetryOnlyAcceptEscAndEndTheProgram) {
@@ -296,10 +298,20 @@ TEST_F(Kt20Trap, ErrorsWithoutRetryOnlyAcceptEscAndEndTheProgram) {
   EXPECT_EQ(out.status, 0);
   // The page head went out before the walk; nothing after the failure.
   EXPECT_EQ(out.printed, PageHead());
+  EXPECT_EQ(out.errors, "kt20: open ..\\MASTER\\P!Pay.DAT failed: injected fault (DOS error 63)\n");
   const Outcome path = Run("Y", {{"PAYROLL_FAULTS", "P!Roll.DAT:76:1"}});
   EXPECT_EQ(path.status, 3);
   ASSERT_EQ(path.screen.size(), 52u);
   EXPECT_EQ(path.screen[24].substr(0, 28), " Some Error Happen !!!   76 ");
+}
+
+TEST_F(Kt20Trap, GivingUpOnAMissingDirectoryNamesTheFileOnStandardError) {
+  HandWorkedCompany();
+  EXPECT_EQ(Run("Y").errors, "");  // a normal end says nothing
+  fs::remove_all(root_ / "MASTER");
+  const Outcome out = Run("Y<Esc>");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.errors, "kt20: open ..\\MASTER\\J!Person.DAT failed: No such file or directory (DOS error 76)\n");
 }
 
 }  // namespace

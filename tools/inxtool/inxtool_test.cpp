@@ -228,9 +228,10 @@ TEST_F(Inxtool, AnInterruptedAddIsRefusedUntilRepairedAndNoKeyIsLost) {
 TEST_F(Inxtool, EscAtTheErrorPromptEndsWithFour) {
   MakeFullLeaf();
   for (const char* arguments : {"find T K101", "add T K161", "scan T K1 K2", "check T", "dump T", "repair T"}) {
-    const Outcome o = Run(arguments, "", "PAYROLL_FAULTS=T.INX:57:1:3 PAYROLL_KEYS='<Esc>'");
+    const Outcome o = Run(arguments, "", "PAYROLL_FAULTS=T.INX:57:1:3 PAYROLL_KEYS='<Esc>'", true);
     EXPECT_EQ(o.status, 4) << arguments;
-    EXPECT_EQ(o.out, "") << arguments;
+    // No answer, and on standard error the failure given up on.
+    EXPECT_EQ(o.out, "inxtool: lock T.INX failed: injected fault (DOS error 57)\n") << arguments;
   }
   EXPECT_EQ(Run("check T").out, "ok\n");
 }
@@ -302,8 +303,8 @@ TEST_F(Inxtool, AGiveUpAtTheFirstReadAnswersAsTheEngineDoes) {
       {"check T", "", "<Esc>", "not checked: the index is locked by another workstation and the operator gave up\n", 1},
   };
   for (const auto& c : cases) {
-    const Outcome o = Run(c.arguments, c.input, "PAYROLL_KEYS='" + c.keys + "'");
-    EXPECT_EQ(o.out, c.out) << c.arguments;
+    const Outcome o = Run(c.arguments, c.input, "PAYROLL_KEYS='" + c.keys + "'", true);
+    EXPECT_EQ(o.out, c.out) << c.arguments;  // the engine answered, so nothing on standard error
     EXPECT_EQ(o.status, c.status) << c.arguments;
   }
   EXPECT_EQ(Bytes("T.INX"), before);

@@ -18,20 +18,20 @@ struct Machine {
   bool running = false;
 };
 
-Machine& M() {
+Machine& MachineState() {
   static Machine machine;
   return machine;
 }
 
 void ShutdownAtExit() {
-  if (M().backend) M().backend->Shutdown();
+  if (MachineState().backend) MachineState().backend->Shutdown();
 }
 
 }  // namespace
 
 bool Start(const Settings& settings, std::string* error) {
   Stop();
-  Machine& m = M();
+  Machine& m = MachineState();
   m.settings = settings;
   if (!settings.screenDump.empty()) {
     std::error_code ignored;
@@ -66,7 +66,7 @@ bool Start(const Settings& settings, std::string* error) {
 }
 
 void Stop() {
-  Machine& m = M();
+  Machine& m = MachineState();
   if (!m.running) return;
   m.running = false;
   detail::ShowScreen(true);
@@ -114,20 +114,20 @@ int RunProgram(const std::function<int()>& body) {
   return status;
 }
 
-const Settings& ActiveSettings() { return M().settings; }
+const Settings& ActiveSettings() { return MachineState().settings; }
 
 namespace detail {
 
-const Settings& CurrentSettings() { return M().settings; }
+const Settings& CurrentSettings() { return MachineState().settings; }
 
 ConsoleBackend* Backend() {
-  if (!M().backend) M().backend = MakeHeadlessBackend("", nullptr);
-  return M().backend.get();
+  if (!MachineState().backend) MachineState().backend = MakeHeadlessBackend("", nullptr);
+  return MachineState().backend.get();
 }
 
 void ShowScreen(bool force) {
-  if (!M().running) return;
-  M().backend->Show(TextMemory(BiosVideoMode() == 7), CursorRow(), CursorColumn(), force);
+  if (!MachineState().running) return;
+  MachineState().backend->Show(TextMemory(BiosVideoMode() == 7), CursorRow(), CursorColumn(), force);
 }
 
 }  // namespace detail

@@ -20,7 +20,7 @@ struct Failures {
   bool endsOnIt = false;  // the program ends normally right after giving up on it
 };
 
-Failures& F() {
+Failures& FailureState() {
   static Failures failures;
   return failures;
 }
@@ -68,7 +68,7 @@ Failure SystemFailure(int err, bool forDirectory) {
 }
 
 bool RaiseFailure(std::string_view operation, std::string_view path, const Failure& failure) {
-  Failures& f = F();
+  Failures& f = FailureState();
   // A copy: the path may be a channel's, and the trap may close the channel.
   Kept kept{std::string(operation), std::string(path), failure};
   f.last = kept;
@@ -82,10 +82,10 @@ bool RaiseFailure(std::string_view operation, std::string_view path, const Failu
   return false;
 }
 
-void Succeeded() { F().givenUp = false; }
+void Succeeded() { FailureState().givenUp = false; }
 
 std::string LastFailureText() {
-  const Failures& f = F();
+  const Failures& f = FailureState();
   if (!f.any) return "";
   std::string text = f.last.operation;
   if (!f.last.path.empty()) text += " " + f.last.path;
@@ -95,10 +95,10 @@ std::string LastFailureText() {
   return text;
 }
 
-void NoteProgramEnd(int status) { F().endsOnIt = status == 0 && F().givenUp; }
+void NoteProgramEnd(int status) { FailureState().endsOnIt = status == 0 && FailureState().givenUp; }
 
-bool EndsOnFailure() { return F().endsOnIt; }
+bool EndsOnFailure() { return FailureState().endsOnIt; }
 
-void ResetFailures() { F() = Failures{}; }
+void ResetFailures() { FailureState() = Failures{}; }
 
 }  // namespace platform::detail

@@ -4,29 +4,31 @@
 #include <array>
 #include <cassert>
 
+#include "indexfile/index_layout.h"
 #include "platform/platform.h"
 
 namespace indexfile::detail {
 
 ChannelStore::ChannelStore(int channel) : channel_(channel), recordLength_(platform::RecordLength(channel)) {}
 
-bool ChannelStore::Read(std::int32_t record, std::span<std::uint8_t> image) {
-  return platform::ReadRecord(channel_, record, image);
-}
-
-bool ChannelStore::Write(std::int32_t record, std::span<const std::uint8_t> image) {
-  return platform::WriteRecord(channel_, record, image);
-}
-
-std::int64_t ChannelStore::Length() { return platform::FileLength(channel_); }
 namespace {
 
 enum class Kept { Nothing, Shared, Exclusive };
 
 // A channel whose lock outlasts each operation, and the lock it has.
+//
+// The updates of one such run are one update of the file: the in-progress mark goes on the
+// file with the first update's first write and comes off with the header the last one
+// left, written when the lock is given back. Each update's nodes are written before it
+// answers, as always; only the header waits, kept here and read from here by the next
+// update. An update interrupted in the run leaves the mark, and the index is repaired as
+// after any interrupted update, with every key that was answered on its leaf.
 struct HeldLock {
   bool holding = false;
   Kept kept = Kept::Nothing;
+  bool marked = false;                // the file carries the mark of this run
+  bool spoilt = false;                // a write failed: the mark stays, nothing more waits
+  std::vector<std::uint8_t> header;   // the header the last update left, not yet written
 };
 
 HeldLock* Held(int channel) {
@@ -34,7 +36,48 @@ HeldLock* Held(int channel) {
   return channel >= 1 && channel <= platform::kMaxChannel ? &held[static_cast<std::size_t>(channel)] : nullptr;
 }
 
+bool CarriesMark(std::span<const std::uint8_t> image) {
+  return image.size() >= kIndexHeaderLength &&
+         std::equal(kUpdateMark.begin(), kUpdateMark.end(), image.begin() + kMarkOffset);
+}
+
+// A run of updates under the lock this program keeps, not yet spoilt.
+HeldLock* Updating(int channel) {
+  HeldLock* held = Held(channel);
+  return held != nullptr && held->holding && held->kept == Kept::Exclusive && !held->spoilt ? held : nullptr;
+}
+
 }  // namespace
+
+bool ChannelStore::Read(std::int32_t record, std::span<std::uint8_t> image) {
+  if (HeldLock* held = Updating(channel_); held != nullptr && record == 1 && !held->header.empty() &&
+                                           image.size() <= held->header.size()) {
+    std::copy_n(held->header.begin(), image.size(), image.begin());
+    return true;
+  }
+  return platform::ReadRecord(channel_, record, image);
+}
+
+bool ChannelStore::Write(std::int32_t record, std::span<const std::uint8_t> image) {
+  HeldLock* held = Updating(channel_);
+  if (held != nullptr && record == 1 && held->marked) {
+    if (!CarriesMark(image)) held->header.assign(image.begin(), image.end());
+    return true;  // the file carries the mark already; the header waits for the end
+  }
+  // Spoilt until the write is known to be done: one the operator ends the program at
+  // leaves the mark on the file whatever is done with the lock after.
+  if (held != nullptr) held->spoilt = true;
+  const bool written = platform::WriteRecord(channel_, record, image);
+  if (held != nullptr && written) {
+    held->spoilt = false;
+    if (record == 1 && CarriesMark(image)) held->marked = true;
+  } else if (held != nullptr) {
+    held->header.clear();
+  }
+  return written;
+}
+
+std::int64_t ChannelStore::Length() { return platform::FileLength(channel_); }
 
 bool ChannelStore::Lock() {
   HeldLock* held = Held(channel_);
@@ -69,14 +112,20 @@ bool ChannelStore::Unlock() {
 namespace indexfile {
 
 void HoldLockAcrossOperations(int channel) {
-  if (detail::HeldLock* held = detail::Held(channel)) held->holding = true;
+  detail::HeldLock* held = detail::Held(channel);
+  if (held == nullptr || held->holding) return;
+  *held = detail::HeldLock{};
+  held->holding = true;
 }
 
 void ReleaseHeldLock(int channel) {
   detail::HeldLock* held = detail::Held(channel);
   if (held == nullptr || !held->holding) return;
   const bool locked = held->kept != detail::Kept::Nothing;
+  const std::vector<std::uint8_t> header = held->spoilt ? std::vector<std::uint8_t>() : held->header;
   *held = detail::HeldLock{};
+  if (!platform::IsOpen(channel)) return;  // closed meanwhile, its lock with it
+  if (!header.empty()) platform::WriteRecord(channel, 1, header);  // the mark comes off
   if (locked) platform::UnlockFile(channel);
 }
 

@@ -1,0 +1,120 @@
+// Operations under the lock kept across them: the bytes they leave, the mark while the run
+// lasts, and a run cut short.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "indexfile/index_file_fixture.h"
+
+namespace indexfile {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kKeyWidth = 6;
+
+std::string Bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool MarkOnFile(const std::string& file) {
+  const std::string bytes = Bytes(file);
+  return bytes.size() >= kIndexHeaderLength &&
+         std::equal(detail::kUpdateMark.begin(), detail::kUpdateMark.end(),
+                    reinterpret_cast<const std::uint8_t*>(bytes.data()) + detail::kMarkOffset);
+}
+
+std::string KeyOf(int i) {
+  std::string key = "K" + std::to_string(i);
+  key.resize(kKeyWidth, ' ');
+  return key;
+}
+
+class HeldLock : public testing::IndexFiles {};
+
+// The same operations, on one file in runs under the kept lock and on a copy one by one:
+// the same answers and, once the runs are over, the same bytes.
+TEST_F(HeldLock, RunsLeaveTheBytesOperationsOneByOneLeaveWithTheMarkOnTheFileMeanwhile) {
+  ASSERT_TRUE(CreateIndexFiles("T", kKeyWidth));
+  fs::copy_file("T.INX", "U.INX");
+  Open(1, "T", kKeyWidth);
+  Open(2, "U", kKeyWidth);
+  int runs = 0;
+  HoldLockAcrossOperations(1);
+  for (int i = 0; i < 400; ++i) {
+    const int k = (i * 37) % 250;
+    const std::int16_t op = i % 7 == 3 ? OpDelete : i % 11 == 5 ? OpDeleteKeepRecord : i % 5 == 1 ? OpFind : OpAdd;
+    const Result held = Run(1, op, KeyOf(k));
+    const Result alone = Run(2, op, KeyOf(k));
+    ASSERT_EQ(held.status, alone.status) << i;
+    ASSERT_EQ(held.recordNumber, alone.recordNumber) << i;
+    if (i % 13 == 0) {
+      std::int32_t r1 = 0, r2 = 0;
+      std::int16_t s1 = 0, s2 = 0;
+      ChangeKey(1, KeyOf(k), KeyOf(k + 250), r1, s1);
+      ChangeKey(2, KeyOf(k), KeyOf(k + 250), r2, s2);
+      ASSERT_EQ(s1, s2) << i;
+      ASSERT_EQ(r1, r2) << i;
+    }
+    if (i % 50 == 49) {
+      EXPECT_TRUE(MarkOnFile("T.INX")) << i;
+      ReleaseHeldLock(1);
+      EXPECT_FALSE(MarkOnFile("T.INX")) << i;
+      EXPECT_EQ(Bytes("T.INX"), Bytes("U.INX")) << i;
+      HoldLockAcrossOperations(1);
+      ++runs;
+    }
+  }
+  ReleaseHeldLock(1);
+  EXPECT_EQ(runs, 8);
+  EXPECT_EQ(Bytes("T.INX"), Bytes("U.INX"));
+  EXPECT_EQ(CheckIndex(1), std::vector<std::string>{});
+}
+
+// A run ended at the error prompt after every prefix of its file operations: the index is
+// sound, or it carries the mark and repair keeps every key the run answered as added.
+TEST_F(HeldLock, ARunCutShortLeavesTheMarkAndRepairKeepsEveryKeyItAnswered) {
+  ASSERT_TRUE(CreateIndexFiles("T", kKeyWidth));
+  Open(1, "T", kKeyWidth);
+  for (int i = 0; i < 120; ++i) ASSERT_EQ(Run(1, OpAdd, KeyOf(i * 2)).status, StatusOk);
+  platform::CloseFile(1);
+  const std::string prepared = Bytes("T.INX");
+  bool completed = false;
+  for (int skip = 1; !completed; ++skip) {
+    SCOPED_TRACE("ended at operation " + std::to_string(skip + 1));
+    fs::remove("T.INX.bak");
+    std::ofstream("T.INX", std::ios::binary | std::ios::trunc) << prepared;
+    Restart("<Esc>", "T.INX:57:1:" + std::to_string(skip));
+    Open(1, "T", kKeyWidth);
+    std::vector<std::string> answered;
+    HoldLockAcrossOperations(1);
+    try {
+      for (int i = 0; i < 70; ++i) {  // the leaves split on the way
+        const std::string key = KeyOf(i * 4 + 1);
+        if (Run(1, OpAdd, key).status == StatusOk) answered.push_back(key);
+      }
+      ReleaseHeldLock(1);
+      completed = true;
+    } catch (const platform::ProgramEnd&) {
+      ReleaseHeldLock(1);  // as a program that went on would: the mark must stay
+    }
+    Restart();
+    Open(1, "T", kKeyWidth);
+    IndexHeader h;
+    ASSERT_TRUE(ReadIndexHeader(1, h));
+    if (h.updateInProgress) {
+      platform::CloseFile(1);
+      ASSERT_EQ(RepairIndexFiles("T").outcome, RepairReport::Outcome::Repaired);
+      Open(1, "T", kKeyWidth);
+    }
+    EXPECT_EQ(CheckIndex(1), std::vector<std::string>{});
+    for (const std::string& key : answered) EXPECT_EQ(Run(1, OpFind, key).status, StatusOk) << key;
+    for (int i = 0; i < 120; ++i) EXPECT_EQ(Run(1, OpFind, KeyOf(i * 2)).status, StatusOk) << i;
+    platform::CloseFile(1);
+  }
+}
+
+}  // namespace
+}  // namespace indexfile

@@ -14,8 +14,8 @@ constexpr int kMessageColumn = 30;
 
 bool IsMonth(std::int64_t month) { return month >= 1 && month <= 12; }
 
-Standing StandingOn(ReportRun& run, std::string_view date) {
-  const Employment employment = IsEmployedOn(run, date);
+Standing StandingOn(ReportRun& run, const Employee& employee, std::string_view date) {
+  const Employment employment = IsEmployedOn(run, employee, date);
   if (employment.employed) return Standing::Counted;
   if (employment.leftInEarlierYear) return Standing::LeftInEarlierYear;
   return employment.byPayGroup ? Standing::PayGroupRule : Standing::NotEmployed;
@@ -23,9 +23,9 @@ Standing StandingOn(ReportRun& run, std::string_view date) {
 
 }  // namespace
 
-EmployeeWorkings AccumulateEmployee(ReportRun& run) {
+EmployeeWorkings AccumulateEmployee(ReportRun& run, const Employee& employee) {
   const RunContext& context = run.context;
-  const std::int32_t recNo = run.employeeRecNo;
+  const std::int32_t recNo = employee.recNo;
   const auto closingMonth = static_cast<int>(MonthOf(context.closingDate));
   // A closing date without a month adds nothing; the records are still read and repaired.
   const bool addMonths = IsMonth(closingMonth);
@@ -55,7 +55,7 @@ EmployeeWorkings AccumulateEmployee(ReportRun& run) {
   EmployeeWorkings workings;
   for (int m = 1; addMonths && m < closingMonth; ++m) {
     AddYearMonth(workings[m], run.year, m);
-    workings[m].standing = StandingOn(run, WithMonth(context.closingDate, m));
+    workings[m].standing = StandingOn(run, employee, WithMonth(context.closingDate, m));
   }
 
   // A record whose read was skipped is left out: its image is zero and nothing is repaired.
@@ -73,7 +73,7 @@ EmployeeWorkings AccumulateEmployee(ReportRun& run) {
   if (payRead) RepairIfBlank(pays, recNo, run.pay, onPersonFile);
   if (addMonths) {
     AddPayRun(workings[closingMonth], run.pay);
-    workings[closingMonth].standing = StandingOn(run, context.closingDate);
+    workings[closingMonth].standing = StandingOn(run, employee, context.closingDate);
   }
   AddWorkings(run.totals, workings);
   return workings;

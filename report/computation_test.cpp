@@ -23,13 +23,11 @@ class Computation : public testing::PayrollFixture {
     Write(kSystemFile, 1, System(openPeriod));
     context_.closingDate = closingDate;
   }
-  // As the walk hands the employee over: the employee files open, the person image set.
+  // As the walk hands the employee over: the employee files open.
   MonthTotals Accumulate(std::int32_t recNo, const PersonRecord& person) {
     ReportRun run(context_);
     OpenEmployeeFiles(run);
-    run.employeeRecNo = recNo;
-    run.person = person;
-    workings_ = AccumulateEmployee(run);
+    workings_ = AccumulateEmployee(run, {recNo, person});
     platform::CloseAllFiles();
     return run.totals;
   }
@@ -191,7 +189,7 @@ TEST_F(Computation, AnEmployeeMissingFromThePersonFileWritesNothing) {
 
   ReportRun run(context_);
   OpenEmployeeFiles(run);
-  WalkEmployees(run, [&run] { AccumulateEmployee(run); });
+  WalkEmployees(run, [&run](const Employee& employee) { AccumulateEmployee(run, employee); });
   EXPECT_DOUBLE_EQ(run.totals[12].Wages, 1100);
   EXPECT_DOUBLE_EQ(run.totals[11].Wages, 500);
   EXPECT_DOUBLE_EQ(run.totals[12].Headcount, 1);
@@ -238,13 +236,10 @@ TEST_F(Computation, TheFilesOfTheRunAreOpenedForTheFirstEmployeeAndStayOpen) {
   }
   ReportRun run(context_);
   OpenEmployeeFiles(run);
-  run.person = kLongServing;
-  run.employeeRecNo = 1;
-  AccumulateEmployee(run);
+  AccumulateEmployee(run, {1, kLongServing});
   const int firstFree = platform::FreeChannel();
   EXPECT_EQ(firstFree, 9);  // the two employee files and the six files of the computation
-  run.employeeRecNo = 2;
-  AccumulateEmployee(run);
+  AccumulateEmployee(run, {2, kLongServing});
   EXPECT_EQ(platform::FreeChannel(), firstFree);
   EXPECT_DOUBLE_EQ(run.totals[12].Wages, 2 * 700 + 2 * 1000);
   platform::CloseAllFiles();
@@ -259,8 +254,6 @@ TEST_F(Computation, SkippedReadsLeaveTheRecordOutAndWriteNothing) {
   // The images still hold another employee's amounts when the pay and year reads fail.
   ReportRun run(context_);
   OpenEmployeeFiles(run);
-  run.employeeRecNo = 1;
-  run.person = kLongServing;
   run.pay = Pay({99999, 0});
   run.year = FullYear(88888, 0);
   platform::Settings settings = Settings();
@@ -269,7 +262,7 @@ TEST_F(Computation, SkippedReadsLeaveTheRecordOutAndWriteNothing) {
   testing::RecordingTrap trap;
   platform::TrapScope scope(trap.AsTrap());
 
-  AccumulateEmployee(run);
+  AccumulateEmployee(run, {1, kLongServing});
   EXPECT_EQ(trap.codes, (std::vector<int>{70, 70}));
   EXPECT_DOUBLE_EQ(run.totals[12].Wages, 700);
   EXPECT_DOUBLE_EQ(run.totals[11].Wages, 0);

@@ -44,8 +44,8 @@ PayGroupAnswer FindPayGroup(ReportRun& run, int channel) {
   return PayGroupAnswer::NotFound;
 }
 
-Employment IsEmployedOn(ReportRun& run, std::string_view date) {
-  switch (JudgeDates(date, Get(run.person, kStartDate), Get(run.person, kLeaveDate))) {
+Employment IsEmployedOn(ReportRun& run, const Employee& employee, std::string_view date) {
+  switch (JudgeDates(date, Get(employee.person, kStartDate), Get(employee.person, kLeaveDate))) {
     case DateVerdict::Employed: return {true, false};
     case DateVerdict::NotStarted:
     case DateVerdict::LeftEarlierMonth: return {false, false};
@@ -54,7 +54,7 @@ Employment IsEmployedOn(ReportRun& run, std::string_view date) {
   }
   const RecordFile groups(run.files, kPayGroupFile);
   const RecordFile rolls(run.files, kRollFile);
-  rolls.Read(run.employeeRecNo, run.roll);
+  rolls.Read(employee.recNo, run.roll);
   const PayGroupAnswer answer = FindPayGroup(run, groups.Channel());
   return {SameMonthLeaverCounts(answer, Get(run.roll, kRunLimit), RecordedRuns(run.payGroup)),
           false, true};

@@ -32,9 +32,9 @@ bool SameMonthLeaverCounts(PayGroupAnswer answer, int runLimit, int recordedRuns
 std::optional<PayGroupAnswer> MatchPayGroup(const PayGroupRecord& group,
                                             std::string_view groupCode);
 
-// The employment test on a "DD-MM-YYYY" date for the current employee. For a leaver of that
-// month it opens P!IdPay.DAT and P!Roll.DAT, reads the roll record and looks the group up.
-Employment IsEmployedOn(ReportRun& run, std::string_view date);
+// The employment test on a "DD-MM-YYYY" date for the employee. For a leaver of that month
+// it opens P!IdPay.DAT and P!Roll.DAT, reads the roll record and looks the group up.
+Employment IsEmployedOn(ReportRun& run, const Employee& employee, std::string_view date);
 
 // Looks the roll record's group code up in the open P!IdPay.DAT on `channel`, from its first
 // record; the first definition in use decides. Beeps when the group is not paid in the

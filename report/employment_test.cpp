@@ -137,13 +137,12 @@ TEST_F(PayGroupFiles, LeaverOfTheMonthCountsByTheGroupAndRunLimit) {
       {Group("02", "*", "*", 0), 3, false},  // the employee's group is not defined
   };
   ReportRun run(context_);
-  run.employeeRecNo = 3;
-  run.person = Person("E1", u8"นายสมชาย ใจดี", "01-03-2550", "15-06-2553");
+  const Employee leaver{3, Person("E1", u8"นายสมชาย ใจดี", "01-03-2550", "15-06-2553")};
   for (const auto& c : cases) {
     WriteGroups({c.group});
     Write(kRollFile, 3, Roll("01", c.runLimit));
     run.roll = RollRecord{};
-    const Employment e = IsEmployedOn(run, "30-06-2553");
+    const Employment e = IsEmployedOn(run, leaver, "30-06-2553");
     EXPECT_EQ(e.employed, c.employed) << Get(c.group, kGroupCode) << " limit " << c.runLimit
                                       << " runs " << RecordedRuns(c.group);
     EXPECT_FALSE(e.leftInEarlierYear);
@@ -154,13 +153,13 @@ TEST_F(PayGroupFiles, LeaverOfTheMonthCountsByTheGroupAndRunLimit) {
 
 TEST_F(PayGroupFiles, OtherVerdictsNeedNoFiles) {
   ReportRun run(context_);
-  run.person = Person("E1", u8"นางสาวมาลี", "01-03-2550", "15-06-2552");
-  const Employment earlier = IsEmployedOn(run, "31-12-2553");
+  const Employee earlierLeaver{1, Person("E1", u8"นางสาวมาลี", "01-03-2550", "15-06-2552")};
+  const Employment earlier = IsEmployedOn(run, earlierLeaver, "31-12-2553");
   EXPECT_FALSE(earlier.employed);
   EXPECT_TRUE(earlier.leftInEarlierYear);
   EXPECT_FALSE(std::filesystem::exists(root_ / "Y2553M12" / "P!IdPay.DAT"));
-  run.person = PersonRecord{};  // beyond the end of J!Person.DAT: never employed
-  EXPECT_FALSE(IsEmployedOn(run, "31-12-2553").employed);
+  // Beyond the end of J!Person.DAT: never employed.
+  EXPECT_FALSE(IsEmployedOn(run, Employee{}, "31-12-2553").employed);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What one report run shares between the walk, the computation and the printed page: the
-// record images, the current employee, the employee files and the monthly totals.
+// record images, the employee files and the monthly totals; and the employee the walk hands
+// over.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +12,24 @@
 
 namespace report {
 
+// One entry of the employee order file as the walk read it.
+struct Employee {
+  // The employee's record number in J!Person.DAT and in every parallel file.
+  std::int32_t recNo = 0;
+  PersonRecord person;
+};
+
 struct ReportRun {
   explicit ReportRun(const RunContext& runContext) : context(runContext) {}
 
   const RunContext& context;
 
-  PersonIndexEntry indexEntry;
-  PersonRecord person;
   SystemRecord system;
   YearRecord year;
   PayRecord pay;
   RollRecord roll;
   PayGroupRecord payGroup;
   MonthRunsRecord monthRuns;
-
-  // The employee's record number in J!Person.DAT and in every parallel file.
-  std::int32_t employeeRecNo = 0;
 
   // J!Person.DAT and P!InxSQL.INX, open from OpenEmployeeFiles to the end of the program.
   int personChannel = 0;

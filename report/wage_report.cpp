@@ -100,8 +100,13 @@ void PrintWageReport() {
   ClearMonthTotals(run.totals);
   PrintPageHead();
   WalkEmployees(
-      run, [&] { worksheet.Add(run.person, AccumulateEmployee(run)); },
-      [&](Standing why) { worksheet.Add(run.person, Unworked(why)); });
+      run,
+      [&](const Employee& employee) {
+        worksheet.Add(employee.person, AccumulateEmployee(run, employee));
+      },
+      [&](const Employee& employee, Standing why) {
+        worksheet.Add(employee.person, Unworked(why));
+      });
   PrintMonthLines(run.totals);
   platform::EndPrintJob();
   worksheet.Finish();

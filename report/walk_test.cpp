@@ -76,7 +76,7 @@ class Walk : public testing::PayrollFixture {
   }
   void AddPerson(std::int32_t recNo, const PersonRecord& person) { Write(kPersonFile, recNo, person); }
 
-  // The record numbers visited, with the code the person image held at the visit.
+  // The record numbers visited, with the code of the person record handed over.
   std::vector<std::pair<std::int32_t, std::string>> Run() {
     ReportRun run(context_);
     OpenEmployeeFiles(run);
@@ -84,10 +84,13 @@ class Walk : public testing::PayrollFixture {
     leftOut_.clear();
     WalkEmployees(
         run,
-        [&] {
-          visited.emplace_back(run.employeeRecNo, codec::TrimBlanks(Get(run.person, kEmployeeCode)));
+        [&](const Employee& employee) {
+          visited.emplace_back(employee.recNo,
+                               codec::TrimBlanks(Get(employee.person, kEmployeeCode)));
         },
-        [&](Standing why) { leftOut_.emplace_back(run.employeeRecNo, why); });
+        [&](const Employee& employee, Standing why) {
+          leftOut_.emplace_back(employee.recNo, why);
+        });
     return visited;
   }
   // The record numbers left out by the last Run, with the reason.

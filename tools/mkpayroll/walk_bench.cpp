@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
     report::OpenEmployeeFiles(run);
     report::ClearMonthTotals(run.totals);
     int visited = 0;
-    report::WalkEmployees(run, [&] {
+    report::WalkEmployees(run, [&](const report::Employee& employee) {
       ++visited;
-      report::AccumulateEmployee(run);
+      report::AccumulateEmployee(run, employee);
     });
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     platform::CloseAllFiles();

@@ -14,8 +14,7 @@ constexpr int kMessageColumn = 30;
 
 bool IsMonth(std::int64_t month) { return month >= 1 && month <= 12; }
 
-Standing StandingOn(ReportRun& run, const Employee& employee, std::string_view date) {
-  const Employment employment = IsEmployedOn(run, employee, date);
+Standing StandingOf(const Employment& employment) {
   if (employment.employed) return Standing::Counted;
   if (employment.leftInEarlierYear) return Standing::LeftInEarlierYear;
   return employment.byPayGroup ? Standing::PayGroupRule : Standing::NotEmployed;
@@ -23,7 +22,8 @@ Standing StandingOn(ReportRun& run, const Employee& employee, std::string_view d
 
 }  // namespace
 
-EmployeeWorkings AccumulateEmployee(ReportRun& run, const Employee& employee) {
+EmployeeAccount AccumulateEmployee(ReportRun& run, const Employee& employee,
+                                   const PayGroupRecord& lastGroup) {
   const RunContext& context = run.context;
   const std::int32_t recNo = employee.recNo;
   const auto closingMonth = static_cast<int>(MonthOf(context.closingDate));
@@ -46,16 +46,26 @@ EmployeeWorkings AccumulateEmployee(ReportRun& run, const Employee& employee) {
   rolls.Read(recNo, run.roll);
 
   const RecordFile groups(run.files, kPayGroupFile);
-  if (FindPayGroup(run, groups.Channel()) == PayGroupAnswer::NotFound) {
+  const PayGroupLookup lookup =
+      FindPayGroup(groups.Channel(), Get(run.roll, kRollGroupCode), lastGroup);
+  if (lookup.answer == PayGroupAnswer::NotFound) {
     platform::Locate(kMessageRow, kMessageColumn);
     platform::Print(codec::Tis(u8"ไม่พบรหัสกลุ่มการจ่าย"), true);
   }
-  const int runs = RecordedRuns(run.payGroup);
+  const int runs = RecordedRuns(lookup.group);
 
-  EmployeeWorkings workings;
+  EmployeeAccount account{.workings = {}, .payGroup = lookup.group};
+  EmployeeWorkings& workings = account.workings;
+  // Each month's employment test may look the group up again: the record the one lookup
+  // stopped on is where the next starts.
+  const auto standingOn = [&](std::string_view date) {
+    const Employment employment = IsEmployedOn(run.files, employee, date, account.payGroup);
+    account.payGroup = employment.payGroup;
+    return StandingOf(employment);
+  };
   for (int m = 1; addMonths && m < closingMonth; ++m) {
     AddYearMonth(workings[m], run.year, m);
-    workings[m].standing = StandingOn(run, employee, WithMonth(context.closingDate, m));
+    workings[m].standing = standingOn(WithMonth(context.closingDate, m));
   }
 
   // A record whose read was skipped is left out: its image is zero and nothing is repaired.
@@ -73,10 +83,14 @@ EmployeeWorkings AccumulateEmployee(ReportRun& run, const Employee& employee) {
   if (payRead) RepairIfBlank(pays, recNo, run.pay, onPersonFile);
   if (addMonths) {
     AddPayRun(workings[closingMonth], run.pay);
-    workings[closingMonth].standing = StandingOn(run, employee, context.closingDate);
+    workings[closingMonth].standing = standingOn(context.closingDate);
   }
-  AddWorkings(run.totals, workings);
-  return workings;
+  return account;
+}
+
+void KeepAccount(ReportRun& run, const EmployeeAccount& account) {
+  AddWorkings(run.totals, account.workings);
+  run.payGroup = account.payGroup;
 }
 
 }  // namespace report

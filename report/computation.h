@@ -6,12 +6,24 @@
 
 namespace report {
 
+// What the computation worked out for one employee: the workings, month by month with the
+// employee's standing in each month, and the pay-group record its last lookup stopped on.
+struct EmployeeAccount {
+  EmployeeWorkings workings;
+  PayGroupRecord payGroup;
+};
+
 // The visit action of the report run, with the employee files open. Reads the period record
-// and the employee's year, pay, roll, pay-group and monthly runs records afresh
-// (other workstations may change them meanwhile), repairs never-written ones of an employee
-// on J!Person.DAT, and adds the months before the closing month from the year record and
-// the closing month from its pay runs and the pay record into the run's totals. Returns
-// what it added, month by month, with the employee's standing in each month.
-EmployeeWorkings AccumulateEmployee(ReportRun& run, const Employee& employee);
+// and the employee's year, pay, roll, pay-group and monthly runs records afresh (other
+// workstations may change them meanwhile), repairs never-written ones of an employee on
+// J!Person.DAT, and works out the months before the closing month from the year record and
+// the closing month from its pay runs and the pay record. The pay-group lookups start from
+// `lastGroup`, the record the run's last lookup stopped on. Adds nothing into the totals.
+EmployeeAccount AccumulateEmployee(ReportRun& run, const Employee& employee,
+                                   const PayGroupRecord& lastGroup);
+
+// Keeps an employee's account in the run: its workings add into the totals, and its pay
+// group is where the next lookup starts.
+void KeepAccount(ReportRun& run, const EmployeeAccount& account);
 
 }  // namespace report

@@ -28,7 +28,6 @@ struct ReportRun {
   YearRecord year;
   PayRecord pay;
   RollRecord roll;
-  PayGroupRecord payGroup;
   MonthRunsRecord monthRuns;
 
   // J!Person.DAT and P!InxSQL.INX, open from OpenEmployeeFiles to the end of the program.
@@ -36,6 +35,11 @@ struct ReportRun {
   int indexChannel = 0;
   // The files read for each employee, open from their first use to the end of the program.
   RunFiles files{context};
+
+  // The pay-group record the last lookup stopped on. A lookup that reads no record hands
+  // back the one it was given, so the record passes from lookup to lookup and from one
+  // employee to the next, and its runs count for an employee whose group is not found.
+  PayGroupRecord payGroup;
 
   MonthTotals totals;
 };

@@ -102,7 +102,9 @@ void PrintWageReport() {
   WalkEmployees(
       run,
       [&](const Employee& employee) {
-        worksheet.Add(employee.person, AccumulateEmployee(run, employee));
+        const EmployeeAccount account = AccumulateEmployee(run, employee, run.payGroup);
+        KeepAccount(run, account);
+        worksheet.Add(employee.person, account.workings);
       },
       [&](const Employee& employee, Standing why) {
         worksheet.Add(employee.person, Unworked(why));

@@ -104,7 +104,9 @@ void WalkEmployees(ReportRun& run, const std::function<void(const Employee&)>& v
       leaveOut(employee, Standing::Deleted);
       continue;
     }
-    const Employment employment = IsEmployedOn(run, employee, run.context.closingDate);
+    const Employment employment =
+        IsEmployedOn(run.files, employee, run.context.closingDate, run.payGroup);
+    run.payGroup = employment.payGroup;
     if (!employment.employed && employment.leftInEarlierYear) {
       leaveOut(employee, Standing::LeftInEarlierYear);
       continue;

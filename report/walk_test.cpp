@@ -124,6 +124,22 @@ TEST_F(Walk, LeavesOutDeletedEmployeesAndThoseWhoLeftInAnEarlierYear) {
   EXPECT_EQ(ScreenText(24, 1, 80), std::string(80, ' '));
 }
 
+// The walk's own employment test of a leaver of the closing month looks the pay group up;
+// the record it stopped on is where the visit's lookups start.
+TEST_F(Walk, TheEmploymentTestKeepsThePayGroupItStoppedOnForTheNextLookup) {
+  Write(kPayGroupFile, 1, testing::Group("01", "*", "*", 3));
+  Write(kRollFile, 7, testing::Roll("01", 5));
+  AddPerson(1, Person("A001", u8"นายสมชาย ใจดี", "01-01-2550"));
+  AddPerson(7, Person("A007", u8"นางวันดี ชื่นใจ", "01-01-2550", "10-12-2553"));
+  AddIndexEntry(1);
+  AddIndexEntry(7);
+  ReportRun run(context_);
+  OpenEmployeeFiles(run);
+  std::vector<std::string> groups;
+  WalkEmployees(run, [&](const Employee&) { groups.push_back(Get(run.payGroup, kGroupCode)); });
+  EXPECT_EQ(groups, (std::vector<std::string>{std::string(2, '\0'), "01"}));
+}
+
 TEST_F(Walk, AnEmptyOrderFileVisitsNobodyAndShowsNoEmployee) {
   EXPECT_TRUE(Run().empty());
   EXPECT_EQ(ScreenText(8, 10, 20), codec::Tis(u8" [ ลำดับที่ ]     : "));

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     int visited = 0;
     report::WalkEmployees(run, [&](const report::Employee& employee) {
       ++visited;
-      report::AccumulateEmployee(run, employee);
+      report::KeepAccount(run, report::AccumulateEmployee(run, employee, run.payGroup));
     });
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     platform::CloseAllFiles();

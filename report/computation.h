@@ -18,9 +18,9 @@ struct EmployeeAccount {
 // workstations may change them meanwhile), repairs never-written ones of an employee on
 // J!Person.DAT, and works out the months before the closing month from the year record and
 // the closing month from its pay runs and the pay record. The pay-group lookups start from
-// `lastGroup`, the record the run's last lookup stopped on. Adds nothing into the totals.
-EmployeeAccount AccumulateEmployee(ReportRun& run, const Employee& employee,
-                                   const PayGroupRecord& lastGroup);
+// `lastGroup`, the record the run's last lookup stopped on. Of the run it only opens files.
+EmployeeAccount AccumulateEmployee(const RunContext& context, RunFiles& files,
+                                   const Employee& employee, const PayGroupRecord& lastGroup);
 
 // Keeps an employee's account in the run: its workings add into the totals, and its pay
 // group is where the next lookup starts.

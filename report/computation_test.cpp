@@ -29,7 +29,8 @@ class Computation : public testing::PayrollFixture {
                          const PayGroupRecord& lastGroup = {}) {
     ReportRun run(context_);
     OpenEmployeeFiles(run);
-    const EmployeeAccount account = AccumulateEmployee(run, {recNo, person}, lastGroup);
+    const EmployeeAccount account =
+        AccumulateEmployee(context_, run.files, {recNo, person}, lastGroup);
     KeepAccount(run, account);
     workings_ = account.workings;
     payGroup_ = run.payGroup;
@@ -195,8 +196,8 @@ TEST_F(Computation, AnEmployeeMissingFromThePersonFileWritesNothing) {
 
   ReportRun run(context_);
   OpenEmployeeFiles(run);
-  WalkEmployees(run, [&run](const Employee& employee) {
-    KeepAccount(run, AccumulateEmployee(run, employee, run.payGroup));
+  WalkEmployees(run, [&](const Employee& employee) {
+    KeepAccount(run, AccumulateEmployee(context_, run.files, employee, run.payGroup));
   });
   EXPECT_DOUBLE_EQ(run.totals[12].Wages, 1100);
   EXPECT_DOUBLE_EQ(run.totals[11].Wages, 500);
@@ -291,10 +292,10 @@ TEST_F(Computation, TheFilesOfTheRunAreOpenedForTheFirstEmployeeAndStayOpen) {
   }
   ReportRun run(context_);
   OpenEmployeeFiles(run);
-  KeepAccount(run, AccumulateEmployee(run, {1, kLongServing}, run.payGroup));
+  KeepAccount(run, AccumulateEmployee(context_, run.files, {1, kLongServing}, run.payGroup));
   const int firstFree = platform::FreeChannel();
   EXPECT_EQ(firstFree, 9);  // the two employee files and the six files of the computation
-  KeepAccount(run, AccumulateEmployee(run, {2, kLongServing}, run.payGroup));
+  KeepAccount(run, AccumulateEmployee(context_, run.files, {2, kLongServing}, run.payGroup));
   EXPECT_EQ(platform::FreeChannel(), firstFree);
   EXPECT_DOUBLE_EQ(run.totals[12].Wages, 2 * 700 + 2 * 1000);
   platform::CloseAllFiles();
@@ -303,27 +304,31 @@ TEST_F(Computation, TheFilesOfTheRunAreOpenedForTheFirstEmployeeAndStayOpen) {
 TEST_F(Computation, SkippedReadsLeaveTheRecordOutAndWriteNothing) {
   OpenPeriod("12-2553", "31-12-2553");
   Write(kPayGroupFile, 1, Group("01", "*", "*", 1));
-  AddEmployee(1, kLongServing, Roll("01"), PayRecord{}, FullYear(1000, 0),
+  // Never written: a pay or year record that is read is reset and written back.
+  AddEmployee(1, kLongServing, Roll("01"), PayRecord{}, YearRecord{},
               Slots<MonthRunsRecord>({{700, 0}}));
-
-  // The images still hold another employee's amounts when the pay and year reads fail.
-  ReportRun run(context_);
-  OpenEmployeeFiles(run);
-  run.pay = Pay({99999, 0});
-  run.year = FullYear(88888, 0);
+  AddEmployee(2, kLongServing, Roll("01"), Pay({99999, 0}), FullYear(88888, 0),
+              Slots<MonthRunsRecord>({}));
   platform::Settings settings = Settings();
-  settings.faults = "P!Pay.DAT:70:1:1,P!MperY.DAT:70:1:1";  // each file's open passes, its read fails
+  // Each file's open and its read for employee 2 pass; the read for employee 1 fails.
+  settings.faults = "P!Pay.DAT:70:1:2,P!MperY.DAT:70:1:2";
   ASSERT_TRUE(platform::Start(settings));
   testing::RecordingTrap trap;
   platform::TrapScope scope(trap.AsTrap());
+  ReportRun run(context_);
+  OpenEmployeeFiles(run);
 
-  KeepAccount(run, AccumulateEmployee(run, {1, kLongServing}, run.payGroup));
+  // The amounts of the employee read just before do not stand in for the skipped records.
+  AccumulateEmployee(context_, run.files, {2, kLongServing}, run.payGroup);
+  const EmployeeAccount account =
+      AccumulateEmployee(context_, run.files, {1, kLongServing}, run.payGroup);
   EXPECT_EQ(trap.codes, (std::vector<int>{70, 70}));
-  EXPECT_DOUBLE_EQ(run.totals[12].Wages, 700);
-  EXPECT_DOUBLE_EQ(run.totals[11].Wages, 0);
-  EXPECT_DOUBLE_EQ(run.totals[12].Headcount, 1);
+  EXPECT_DOUBLE_EQ(account.workings[12].Wages, 700);
+  EXPECT_DOUBLE_EQ(account.workings[11].Wages, 0);
+  EXPECT_EQ(account.workings[12].standing, Standing::Counted);
+  platform::CloseAllFiles();
   EXPECT_FALSE(IsWritten(Read<PayRecord>(kPayFile, 1).bytes));
-  EXPECT_EQ(Length(kYearFile), 7528);
+  EXPECT_FALSE(IsWritten(Read<YearRecord>(kYearFile, 1).bytes));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ PayGroupLookup FindPayGroup(int channel, std::string_view groupCode,
   return lookup;
 }
 
-Employment IsEmployedOn(RunFiles& files, const Employee& employee, std::string_view date,
+Employment IsEmployedOn(KeptFiles& files, const Employee& employee, std::string_view date,
                         const PayGroupRecord& lastGroup) {
   Employment employment{.payGroup = lastGroup};
   switch (JudgeDates(date, Get(employee.person, kStartDate), Get(employee.person, kLeaveDate))) {
@@ -61,7 +61,8 @@ Employment IsEmployedOn(RunFiles& files, const Employee& employee, std::string_v
   const RecordFile rolls(files, kRollFile);
   RollRecord roll;
   rolls.Read(employee.recNo, roll);
-  const PayGroupLookup lookup = FindPayGroup(groups.Channel(), Get(roll, kRollGroupCode), lastGroup);
+  const PayGroupLookup lookup =
+      FindPayGroup(groups.Channel(), Get(roll, kRollGroupCode), lastGroup);
   employment.employed =
       SameMonthLeaverCounts(lookup.answer, Get(roll, kRunLimit), RecordedRuns(lookup.group));
   employment.byPayGroup = true;

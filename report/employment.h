@@ -47,7 +47,7 @@ std::optional<PayGroupAnswer> MatchPayGroup(const PayGroupRecord& group,
 // it opens P!IdPay.DAT and P!Roll.DAT among the run's files, reads the employee's roll
 // record and looks its group up, starting from `lastGroup`, the record the run's last
 // lookup stopped on.
-Employment IsEmployedOn(RunFiles& files, const Employee& employee, std::string_view date,
+Employment IsEmployedOn(KeptFiles& files, const Employee& employee, std::string_view date,
                         const PayGroupRecord& lastGroup);
 
 // Looks `groupCode` up in the open P!IdPay.DAT on `channel`, from its first record; the first

@@ -162,7 +162,7 @@ TEST_F(PayGroupFiles, LeaverOfTheMonthCountsByTheGroupAndRunLimit) {
   for (const auto& c : cases) {
     WriteGroups({c.group});
     Write(kRollFile, 3, Roll("01", c.runLimit));
-    const Employment e = IsEmployedOn(run.files, leaver, "30-06-2553", PayGroupRecord{});
+    const Employment e = IsEmployedOn(run.files.kept, leaver, "30-06-2553", PayGroupRecord{});
     EXPECT_EQ(e.employed, c.employed) << Get(c.group, kGroupCode) << " limit " << c.runLimit
                                       << " runs " << RecordedRuns(c.group);
     EXPECT_FALSE(e.leftInEarlierYear);
@@ -175,14 +175,14 @@ TEST_F(PayGroupFiles, LeaverOfTheMonthCountsByTheGroupAndRunLimit) {
 TEST_F(PayGroupFiles, OtherVerdictsNeedNoFilesAndKeepTheRecordTheyWereGiven) {
   ReportRun run(context_);
   const Employee earlierLeaver{1, Person("E1", u8"นางสาวมาลี", "01-03-2550", "15-06-2552")};
-  const Employment earlier = IsEmployedOn(run.files, earlierLeaver, "31-12-2553", carried_);
+  const Employment earlier = IsEmployedOn(run.files.kept, earlierLeaver, "31-12-2553", carried_);
   EXPECT_FALSE(earlier.employed);
   EXPECT_TRUE(earlier.leftInEarlierYear);
   EXPECT_FALSE(earlier.byPayGroup);
   EXPECT_EQ(earlier.payGroup.bytes, carried_.bytes);
   EXPECT_FALSE(std::filesystem::exists(root_ / "Y2553M12" / "P!IdPay.DAT"));
   // Beyond the end of J!Person.DAT: never employed.
-  const Employment nobody = IsEmployedOn(run.files, Employee{}, "31-12-2553", carried_);
+  const Employment nobody = IsEmployedOn(run.files.kept, Employee{}, "31-12-2553", carried_);
   EXPECT_FALSE(nobody.employed);
   EXPECT_EQ(nobody.payGroup.bytes, carried_.bytes);
 }

@@ -30,9 +30,9 @@ std::int32_t RecordCount(int channel, int recordLength);
 // The files a run reads for every employee: each is opened when first needed and stays
 // open to the end of the program, which closes every file; an open that was skipped is
 // tried again the next time the file is needed.
-class RunFiles {
+class KeptFiles {
  public:
-  explicit RunFiles(const RunContext& context) : context_(context) {}
+  explicit KeptFiles(const RunContext& context) : context_(context) {}
   // The file's channel; 0 when its open was skipped.
   int Channel(Directory directory, std::string_view name, int recordLength);
 
@@ -54,9 +54,9 @@ class RecordFile {
              int recordLength)
       : RecordFile(context, PayrollFile{name, directory, recordLength}) {}
   // One of the run's files, which stays open when this goes.
-  RecordFile(RunFiles& files, Directory directory, std::string_view name, int recordLength)
+  RecordFile(KeptFiles& files, Directory directory, std::string_view name, int recordLength)
       : channel_(files.Channel(directory, name, recordLength)), owned_(false) {}
-  RecordFile(RunFiles& files, const PayrollFile& file)
+  RecordFile(KeptFiles& files, const PayrollFile& file)
       : RecordFile(files, file.directory, file.name, file.recordLength) {}
   ~RecordFile() {
     if (owned_) Close();

@@ -1,6 +1,7 @@
-// What one report run shares between the walk, the computation and the printed page: the
-// record images, the employee files and the monthly totals; and the employee the walk hands
-// over.
+// What one report run keeps from the first employee to the last: its files, the pay-group
+// record the last lookup stopped on and the monthly totals; and the employee the walk hands
+// over. The steps of the walk and the computation take the records they read and return
+// what they produce; the walk loop keeps it here.
 #pragma once
 
 #include <cstdint>
@@ -19,22 +20,22 @@ struct Employee {
   PersonRecord person;
 };
 
-struct ReportRun {
-  explicit ReportRun(const RunContext& runContext) : context(runContext) {}
-
-  const RunContext& context;
-
-  SystemRecord system;
-  YearRecord year;
-  PayRecord pay;
-  RollRecord roll;
-  MonthRunsRecord monthRuns;
+// The files of a report run.
+struct RunFiles {
+  explicit RunFiles(const RunContext& context) : kept(context) {}
 
   // J!Person.DAT and P!InxSQL.INX, open from OpenEmployeeFiles to the end of the program.
   int personChannel = 0;
   int indexChannel = 0;
   // The files read for each employee, open from their first use to the end of the program.
-  RunFiles files{context};
+  KeptFiles kept;
+};
+
+struct ReportRun {
+  explicit ReportRun(const RunContext& runContext) : context(runContext), files(runContext) {}
+
+  const RunContext& context;
+  RunFiles files;
 
   // The pay-group record the last lookup stopped on. A lookup that reads no record hands
   // back the one it was given, so the record passes from lookup to lookup and from one

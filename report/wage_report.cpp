@@ -102,7 +102,8 @@ void PrintWageReport() {
   WalkEmployees(
       run,
       [&](const Employee& employee) {
-        const EmployeeAccount account = AccumulateEmployee(run, employee, run.payGroup);
+        const EmployeeAccount account =
+            AccumulateEmployee(run.context, run.files, employee, run.payGroup);
         KeepAccount(run, account);
         worksheet.Add(employee.person, account.workings);
       },

@@ -48,20 +48,20 @@ void ShowEntry(int entry, const PersonRecord& person) {
 
 // Entry `entry` of the order file and the person record it names; none when either read
 // was skipped.
-std::optional<Employee> ReadEmployee(const ReportRun& run, std::int32_t entry) {
+std::optional<Employee> ReadEmployee(const RunFiles& files, std::int32_t entry) {
   PersonIndexEntry order;
-  if (!ReadImage(run.indexChannel, entry, order.bytes)) return std::nullopt;
+  if (!ReadImage(files.indexChannel, entry, order.bytes)) return std::nullopt;
   Employee employee;
   employee.recNo = Get(order, kPersonRecNo);
-  if (!ReadImage(run.personChannel, employee.recNo, employee.person.bytes)) return std::nullopt;
+  if (!ReadImage(files.personChannel, employee.recNo, employee.person.bytes)) return std::nullopt;
   return employee;
 }
 
 }  // namespace
 
 void OpenEmployeeFiles(ReportRun& run) {
-  run.personChannel = OpenOnFreeChannel(run.context, kPersonFile);
-  run.indexChannel = OpenOnFreeChannel(run.context, kPersonIndexFile);
+  run.files.personChannel = OpenOnFreeChannel(run.context, kPersonFile);
+  run.files.indexChannel = OpenOnFreeChannel(run.context, kPersonIndexFile);
 }
 
 void ShowProgress(int current, int total, int row) {
@@ -87,7 +87,7 @@ void WalkEmployees(ReportRun& run, const std::function<void(const Employee&)>& v
   const auto leaveOut = [&](const Employee& employee, Standing why) {
     if (leftOut) leftOut(employee, why);
   };
-  const std::int32_t count = RecordCount(run.indexChannel, PersonIndexEntry::kLength);
+  const std::int32_t count = RecordCount(run.files.indexChannel, PersonIndexEntry::kLength);
   ShowProgress(0, count, kProgressRow);
   for (const ScreenLabel& label : kLabels) {
     WriteAt(label.row, kLabelColumn, codec::Tis(label.text), true);
@@ -95,7 +95,7 @@ void WalkEmployees(ReportRun& run, const std::function<void(const Employee&)>& v
 
   for (std::int32_t k = 1; k <= count; ++k) {
     ShowProgress(k, count, kProgressRow);
-    const std::optional<Employee> read = ReadEmployee(run, k);
+    const std::optional<Employee> read = ReadEmployee(run.files, k);
     if (!read) continue;
     const Employee& employee = *read;
     ShowEntry(k, employee.person);
@@ -105,7 +105,7 @@ void WalkEmployees(ReportRun& run, const std::function<void(const Employee&)>& v
       continue;
     }
     const Employment employment =
-        IsEmployedOn(run.files, employee, run.context.closingDate, run.payGroup);
+        IsEmployedOn(run.files.kept, employee, run.context.closingDate, run.payGroup);
     run.payGroup = employment.payGroup;
     if (!employment.employed && employment.leftInEarlierYear) {
       leaveOut(employee, Standing::LeftInEarlierYear);

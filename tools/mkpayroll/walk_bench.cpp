@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     int visited = 0;
     report::WalkEmployees(run, [&](const report::Employee& employee) {
       ++visited;
-      report::KeepAccount(run, report::AccumulateEmployee(run, employee, run.payGroup));
+      report::KeepAccount(run,
+                          report::AccumulateEmployee(context, run.files, employee, run.payGroup));
     });
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     platform::CloseAllFiles();

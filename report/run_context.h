@@ -1,5 +1,5 @@
-// The report program's start-up values, filled once by the start-up and the open-period
-// selection before anything is shown, and read by the rest of the program.
+// The report program's start-up values, filled once by the start-up, with the period the
+// open-period selection chose, before anything is shown, and read by the rest of the program.
 #pragma once
 
 #include <cstdint>

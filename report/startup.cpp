@@ -48,7 +48,9 @@ int RunReportProgram() {
   rc.companyName = codec::Tis(kCompanyName);
   console::SetDisplayMode(rc.displayMode);
 
-  SelectOpenPeriod();
+  const SelectedPeriod period = SelectOpenPeriod(rc);
+  rc.dataDir = period.dataDir;
+  rc.closingDate = period.closingDate;
 
   const Labels& labels = rc.language == 0 ? kThaiLabels : kEnglishLabels;
   rc.titleLabel = codec::Tis(labels.title);
@@ -56,7 +58,7 @@ int RunReportProgram() {
   rc.helpKeyLabel = codec::Tis(labels.helpKey);
   rc.exitKeyLabel = codec::Tis(labels.exitKey);
 
-  ConfirmAndPrint(rc.programNumber, PrintWageReport);
+  ConfirmAndPrint(rc.programNumber, [&rc] { PrintWageReport(rc); });
   platform::CloseAllFiles();
   return 0;
 }

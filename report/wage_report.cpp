@@ -92,9 +92,9 @@ void PrintMonthLines(const MonthTotals& totals) {
   platform::PrintLineEnd();
 }
 
-void PrintWageReport() {
+void PrintWageReport(const RunContext& context) {
   platform::CloseAllFiles();
-  ReportRun run(Context());
+  ReportRun run(context);
   Worksheet worksheet(platform::ActiveSettings().worksheet);
   OpenEmployeeFiles(run);
   ClearMonthTotals(run.totals);

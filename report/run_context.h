@@ -1,5 +1,6 @@
 // The report program's start-up values, filled once by the start-up, with the period the
-// open-period selection chose, before anything is shown, and read by the rest of the program.
+// open-period selection chose, before anything is shown, and read by the rest of the program,
+// which is handed it.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,5 @@ struct RunContext {
   std::int16_t contextByte12 = 1;
   std::string titleLabel, contactText, helpKeyLabel, exitKeyLabel;
 };
-
-// The one run context of the program.
-RunContext& Context();
 
 }  // namespace report

@@ -31,19 +31,15 @@ constexpr int kPrinterWidth = 233;
 
 }  // namespace
 
-RunContext& Context() {
-  static RunContext context;
-  return context;
-}
-
 int RunReportProgram() {
   console::AllocateSharedTables();
   platform::TrapScope trap(ReportErrorTrap);
   RetryCount() = 0;
   platform::KitInit(1);
 
-  RunContext& rc = Context();
-  rc = RunContext{};
+  // The program's run context, from here to the end of the program; what reads it is handed
+  // it.
+  RunContext rc;
   platform::SetPrinterWidth(kPrinterWidth);
   rc.companyName = codec::Tis(kCompanyName);
   console::SetDisplayMode(rc.displayMode);
@@ -58,7 +54,7 @@ int RunReportProgram() {
   rc.helpKeyLabel = codec::Tis(labels.helpKey);
   rc.exitKeyLabel = codec::Tis(labels.exitKey);
 
-  ConfirmAndPrint(rc.programNumber, [&rc] { PrintWageReport(rc); });
+  ConfirmAndPrint(rc, rc.programNumber, [&rc] { PrintWageReport(rc); });
   platform::CloseAllFiles();
   return 0;
 }

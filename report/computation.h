@@ -1,4 +1,4 @@
-// The กท.20 computation: adds one employee's months into the monthly totals.
+// The กท.20 computation: one employee's months, as they add into the monthly totals.
 #pragma once
 
 #include "report/month_totals.h"
@@ -7,7 +7,8 @@
 namespace report {
 
 // What the computation worked out for one employee: the workings, month by month with the
-// employee's standing in each month, and the pay-group record its last lookup stopped on.
+// employee's standing in each month, and the pay-group record its last lookup stopped on
+// (a copy).
 struct EmployeeAccount {
   EmployeeWorkings workings;
   PayGroupRecord payGroup;

@@ -15,6 +15,7 @@ enum class PayGroupAnswer { Paid, NotPaid, NotFound };
 
 // What a pay-group lookup found, and the record it stopped on: the definition that decided,
 // the last record read when none did, and the record the lookup was given when it read none.
+// The record is a copy, as is the one in Employment.
 struct PayGroupLookup {
   PayGroupAnswer answer = PayGroupAnswer::NotFound;
   PayGroupRecord group;
@@ -44,9 +45,9 @@ std::optional<PayGroupAnswer> MatchPayGroup(const PayGroupRecord& group,
                                             std::string_view groupCode);
 
 // The employment test on a "DD-MM-YYYY" date for the employee. For a leaver of that month
-// it opens P!IdPay.DAT and P!Roll.DAT among the run's files, reads the employee's roll
-// record and looks its group up, starting from `lastGroup`, the record the run's last
-// lookup stopped on.
+// it opens P!IdPay.DAT and P!Roll.DAT among the run's files (they stay open), reads the
+// employee's roll record and looks its group up, starting from `lastGroup`, the record the
+// run's last lookup stopped on.
 Employment IsEmployedOn(KeptFiles& files, const Employee& employee, std::string_view date,
                         const PayGroupRecord& lastGroup);
 

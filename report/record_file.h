@@ -28,12 +28,13 @@ int OpenOnFreeChannel(const RunContext& context, const PayrollFile& file);
 std::int32_t RecordCount(int channel, int recordLength);
 
 // The files a run reads for every employee: each is opened when first needed and stays
-// open to the end of the program, which closes every file; an open that was skipped is
-// tried again the next time the file is needed.
+// open to the end of the program, which closes every file, also after this goes; an open
+// that was skipped is tried again the next time the file is needed. It refers to the run
+// context, which must outlive it.
 class KeptFiles {
  public:
   explicit KeptFiles(const RunContext& context) : context_(context) {}
-  // The file's channel; 0 when its open was skipped.
+  // The file's channel; 0 when its open was skipped. The name is copied.
   int Channel(Directory directory, std::string_view name, int recordLength);
 
  private:
@@ -46,6 +47,9 @@ class KeptFiles {
   std::vector<Kept> kept_;
 };
 
+// A file on a channel: one of its own, opened from the run context and closed when this
+// goes, or one of the run's kept files. It holds only the channel: neither the context nor
+// the name need outlive the construction.
 class RecordFile {
  public:
   RecordFile(const RunContext& context, const PayrollFile& file)

@@ -13,14 +13,16 @@
 
 namespace report {
 
-// One entry of the employee order file as the walk read it.
+// One entry of the employee order file as the walk read it: values of its own, no view into
+// the files or into the walk.
 struct Employee {
   // The employee's record number in J!Person.DAT and in every parallel file.
   std::int32_t recNo = 0;
   PersonRecord person;
 };
 
-// The files of a report run.
+// The files of a report run. The channels outlive it: what it opened stays open when it
+// goes, until the program closes every file.
 struct RunFiles {
   explicit RunFiles(const RunContext& context) : kept(context) {}
 
@@ -31,6 +33,8 @@ struct RunFiles {
   KeptFiles kept;
 };
 
+// One run of the report, from the first employee to the printed totals. It refers to the
+// run context, which must outlive it.
 struct ReportRun {
   explicit ReportRun(const RunContext& runContext) : context(runContext), files(runContext) {}
 

@@ -37,8 +37,7 @@ int RunReportProgram() {
   RetryCount() = 0;
   platform::KitInit(1);
 
-  // The program's run context, from here to the end of the program; what reads it is handed
-  // it.
+  // The program's run context: it outlives everything it is handed to.
   RunContext rc;
   platform::SetPrinterWidth(kPrinterWidth);
   rc.companyName = codec::Tis(kCompanyName);

@@ -16,7 +16,8 @@ void OpenEmployeeFiles(ReportRun& run);
 // did not leave in a year before the closing date's. Every entry is shown on the screen
 // first. An employee left out is handed to `leftOut`, when given, with the reason (Deleted
 // or LeftInEarlierYear). An entry whose order record or person record could not be read is
-// passed over. The pay group of the walk's own employment test is kept in the run.
+// passed over. The pay group of the walk's own employment test is kept in the run. The
+// employee handed to an action lives for the call only; an action that keeps it copies it.
 void WalkEmployees(ReportRun& run, const std::function<void(const Employee&)>& visit,
                    const std::function<void(const Employee&, Standing)>& leftOut = {});
 

@@ -23,13 +23,17 @@ class Computation : public testing::PayrollFixture {
     Write(kSystemFile, 1, System(openPeriod));
     context_.closingDate = closingDate;
   }
-  // As the walk hands the employee over: the employee files open, the person image set.
-  MonthTotals Accumulate(std::int32_t recNo, const PersonRecord& person) {
+  // As the walk hands the employee over: the employee files open, the lookups starting
+  // from `lastGroup`. The totals once the account is kept, as the report keeps it.
+  MonthTotals Accumulate(std::int32_t recNo, const PersonRecord& person,
+                         const PayGroupRecord& lastGroup = {}) {
     ReportRun run(context_);
     OpenEmployeeFiles(run);
-    run.employeeRecNo = recNo;
-    run.person = person;
-    workings_ = AccumulateEmployee(run);
+    const EmployeeAccount account =
+        AccumulateEmployee(context_, run.files, {recNo, person}, lastGroup);
+    KeepAccount(run, account);
+    workings_ = account.workings;
+    payGroup_ = run.payGroup;
     platform::CloseAllFiles();
     return run.totals;
   }
@@ -52,6 +56,7 @@ class Computation : public testing::PayrollFixture {
     return std::string(bytes.begin(), bytes.end());
   }
   EmployeeWorkings workings_;
+  PayGroupRecord payGroup_;  // where the next lookup after the last Accumulate starts
 };
 
 constexpr Standing kIn = Standing::Counted;
@@ -191,7 +196,9 @@ TEST_F(Computation, AnEmployeeMissingFromThePersonFileWritesNothing) {
 
   ReportRun run(context_);
   OpenEmployeeFiles(run);
-  WalkEmployees(run, [&run] { AccumulateEmployee(run); });
+  WalkEmployees(run, [&](const Employee& employee) {
+    KeepAccount(run, AccumulateEmployee(context_, run.files, employee, run.payGroup));
+  });
   EXPECT_DOUBLE_EQ(run.totals[12].Wages, 1100);
   EXPECT_DOUBLE_EQ(run.totals[11].Wages, 500);
   EXPECT_DOUBLE_EQ(run.totals[12].Headcount, 1);
@@ -229,6 +236,53 @@ TEST_F(Computation, UnknownPayGroupIsShownAndTheLastGroupsRunsCount) {
   EXPECT_EQ(platform::CursorRow(), 16);
 }
 
+// A lookup that reads no record stops on the record the run's last lookup stopped on, whose
+// runs then count, and which passes on to the next lookup.
+TEST_F(Computation, AnUnreadGroupFileCountsTheRunsOfTheGroupTheLastLookupStoppedOn) {
+  OpenPeriod("12-2553", "31-12-2553");
+  AddEmployee(1, kLongServing, Roll("01"), Pay({100, 0}), FullYear(0, 0),
+              Slots<MonthRunsRecord>({{10, 0}, {20, 0}, {40, 0}}));
+  const PayGroupRecord carried = Group("05", "*", "*", 2);
+  const MonthTotals totals = Accumulate(1, kLongServing, carried);
+  EXPECT_DOUBLE_EQ(totals[12].Wages, 130);
+  EXPECT_EQ(ScreenText(15, 30, 21), codec::Tis(u8"ไม่พบรหัสกลุ่มการจ่าย"));
+  EXPECT_EQ(payGroup_.bytes, carried.bytes);
+}
+
+// A leaver of June is looked up twice: by the computation and by June's employment test.
+// Each lookup starts from the record the one before stopped on.
+TEST_F(Computation, EachLookupStartsFromTheRecordTheOneBeforeStoppedOn) {
+  OpenPeriod("12-2553", "31-12-2553");
+  Write(kPayGroupFile, 1, Group("01", "*", "*", 1));
+  Write(kPayGroupFile, 2, Group("02", "*", "*", 3));
+  const PersonRecord leaver = Person("E003", u8"นางสมศรี มีสุข", "01-01-2550", "15-06-2553");
+  AddEmployee(1, leaver, Roll("02", 3), Pay({0, 0}), FullYear(0, 0),
+              Slots<MonthRunsRecord>({{10, 0}, {20, 0}, {40, 0}}));
+  const PayGroupRecord carried = Group("09", "*", "*", 1);
+  struct Case {
+    const char* faults;  // the open of P!IdPay.DAT passes; each lookup reads both records
+    const char* stoppedOn;
+    double decemberWages;
+  } cases[] = {
+      {"", "02", 70},
+      // The computation's lookup reads none: the carried record's one run counts.
+      {"P!IdPay.DAT:70:2:1", "02", 10},
+      // June's lookup reads none and stops where the computation's stopped.
+      {"P!IdPay.DAT:70:2:3", "02", 70},
+  };
+  testing::RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  for (const auto& c : cases) {
+    platform::Settings settings = Settings();
+    settings.faults = c.faults;
+    ASSERT_TRUE(platform::Start(settings));
+    const MonthTotals totals = Accumulate(1, leaver, carried);
+    EXPECT_EQ(Get(payGroup_, kGroupCode), c.stoppedOn) << c.faults;
+    EXPECT_DOUBLE_EQ(totals[12].Wages, c.decemberWages) << c.faults;
+    EXPECT_EQ(workings_[6].standing, Standing::PayGroupRule) << c.faults;
+  }
+}
+
 TEST_F(Computation, TheFilesOfTheRunAreOpenedForTheFirstEmployeeAndStayOpen) {
   OpenPeriod("12-2553", "31-12-2553");
   Write(kPayGroupFile, 1, Group("01", "*", "*", 1));
@@ -238,13 +292,10 @@ TEST_F(Computation, TheFilesOfTheRunAreOpenedForTheFirstEmployeeAndStayOpen) {
   }
   ReportRun run(context_);
   OpenEmployeeFiles(run);
-  run.person = kLongServing;
-  run.employeeRecNo = 1;
-  AccumulateEmployee(run);
+  KeepAccount(run, AccumulateEmployee(context_, run.files, {1, kLongServing}, run.payGroup));
   const int firstFree = platform::FreeChannel();
   EXPECT_EQ(firstFree, 9);  // the two employee files and the six files of the computation
-  run.employeeRecNo = 2;
-  AccumulateEmployee(run);
+  KeepAccount(run, AccumulateEmployee(context_, run.files, {2, kLongServing}, run.payGroup));
   EXPECT_EQ(platform::FreeChannel(), firstFree);
   EXPECT_DOUBLE_EQ(run.totals[12].Wages, 2 * 700 + 2 * 1000);
   platform::CloseAllFiles();
@@ -253,29 +304,31 @@ TEST_F(Computation, TheFilesOfTheRunAreOpenedForTheFirstEmployeeAndStayOpen) {
 TEST_F(Computation, SkippedReadsLeaveTheRecordOutAndWriteNothing) {
   OpenPeriod("12-2553", "31-12-2553");
   Write(kPayGroupFile, 1, Group("01", "*", "*", 1));
-  AddEmployee(1, kLongServing, Roll("01"), PayRecord{}, FullYear(1000, 0),
+  // Never written: a pay or year record that is read is reset and written back.
+  AddEmployee(1, kLongServing, Roll("01"), PayRecord{}, YearRecord{},
               Slots<MonthRunsRecord>({{700, 0}}));
-
-  // The images still hold another employee's amounts when the pay and year reads fail.
-  ReportRun run(context_);
-  OpenEmployeeFiles(run);
-  run.employeeRecNo = 1;
-  run.person = kLongServing;
-  run.pay = Pay({99999, 0});
-  run.year = FullYear(88888, 0);
+  AddEmployee(2, kLongServing, Roll("01"), Pay({99999, 0}), FullYear(88888, 0),
+              Slots<MonthRunsRecord>({}));
   platform::Settings settings = Settings();
-  settings.faults = "P!Pay.DAT:70:1:1,P!MperY.DAT:70:1:1";  // each file's open passes, its read fails
+  // Each file's open and its read for employee 2 pass; the read for employee 1 fails.
+  settings.faults = "P!Pay.DAT:70:1:2,P!MperY.DAT:70:1:2";
   ASSERT_TRUE(platform::Start(settings));
   testing::RecordingTrap trap;
   platform::TrapScope scope(trap.AsTrap());
+  ReportRun run(context_);
+  OpenEmployeeFiles(run);
 
-  AccumulateEmployee(run);
+  // The amounts of the employee read just before do not stand in for the skipped records.
+  AccumulateEmployee(context_, run.files, {2, kLongServing}, run.payGroup);
+  const EmployeeAccount account =
+      AccumulateEmployee(context_, run.files, {1, kLongServing}, run.payGroup);
   EXPECT_EQ(trap.codes, (std::vector<int>{70, 70}));
-  EXPECT_DOUBLE_EQ(run.totals[12].Wages, 700);
-  EXPECT_DOUBLE_EQ(run.totals[11].Wages, 0);
-  EXPECT_DOUBLE_EQ(run.totals[12].Headcount, 1);
+  EXPECT_DOUBLE_EQ(account.workings[12].Wages, 700);
+  EXPECT_DOUBLE_EQ(account.workings[11].Wages, 0);
+  EXPECT_EQ(account.workings[12].standing, Standing::Counted);
+  platform::CloseAllFiles();
   EXPECT_FALSE(IsWritten(Read<PayRecord>(kPayFile, 1).bytes));
-  EXPECT_EQ(Length(kYearFile), 7528);
+  EXPECT_FALSE(IsWritten(Read<YearRecord>(kYearFile, 1).bytes));
 }
 
 }  // namespace

@@ -29,35 +29,45 @@ std::optional<PayGroupAnswer> MatchPayGroup(const PayGroupRecord& group,
   return Get(group, kPaidMark) == "*" ? PayGroupAnswer::Paid : PayGroupAnswer::NotPaid;
 }
 
-PayGroupAnswer FindPayGroup(ReportRun& run, int channel) {
-  const std::string groupCode = Get(run.roll, kRollGroupCode);
+PayGroupLookup FindPayGroup(int channel, std::string_view groupCode,
+                            const PayGroupRecord& lastGroup) {
+  PayGroupLookup lookup{PayGroupAnswer::NotFound, lastGroup};
   const std::int32_t count = RecordCount(channel, PayGroupRecord::kLength);
   for (std::int32_t i = 1; i <= count; ++i) {
+    // A skipped read leaves the record the lookup stands on as it was.
     PayGroupRecord candidate;
     if (!ReadImage(channel, i, candidate.bytes)) continue;
-    run.payGroup = candidate;
-    if (const auto answer = MatchPayGroup(run.payGroup, groupCode)) {
+    lookup.group = candidate;
+    if (const auto answer = MatchPayGroup(lookup.group, groupCode)) {
       if (*answer == PayGroupAnswer::NotPaid) platform::Beep();
-      return *answer;
+      lookup.answer = *answer;
+      return lookup;
     }
   }
-  return PayGroupAnswer::NotFound;
+  return lookup;
 }
 
-Employment IsEmployedOn(ReportRun& run, std::string_view date) {
-  switch (JudgeDates(date, Get(run.person, kStartDate), Get(run.person, kLeaveDate))) {
-    case DateVerdict::Employed: return {true, false};
+Employment IsEmployedOn(KeptFiles& files, const Employee& employee, std::string_view date,
+                        const PayGroupRecord& lastGroup) {
+  Employment employment{.payGroup = lastGroup};
+  switch (JudgeDates(date, Get(employee.person, kStartDate), Get(employee.person, kLeaveDate))) {
+    case DateVerdict::Employed: employment.employed = true; return employment;
     case DateVerdict::NotStarted:
-    case DateVerdict::LeftEarlierMonth: return {false, false};
-    case DateVerdict::LeftEarlierYear: return {false, true};
+    case DateVerdict::LeftEarlierMonth: return employment;
+    case DateVerdict::LeftEarlierYear: employment.leftInEarlierYear = true; return employment;
     case DateVerdict::LeftSameMonth: break;
   }
-  const RecordFile groups(run.files, kPayGroupFile);
-  const RecordFile rolls(run.files, kRollFile);
-  rolls.Read(run.employeeRecNo, run.roll);
-  const PayGroupAnswer answer = FindPayGroup(run, groups.Channel());
-  return {SameMonthLeaverCounts(answer, Get(run.roll, kRunLimit), RecordedRuns(run.payGroup)),
-          false, true};
+  const RecordFile groups(files, kPayGroupFile);
+  const RecordFile rolls(files, kRollFile);
+  RollRecord roll;
+  rolls.Read(employee.recNo, roll);
+  const PayGroupLookup lookup =
+      FindPayGroup(groups.Channel(), Get(roll, kRollGroupCode), lastGroup);
+  employment.employed =
+      SameMonthLeaverCounts(lookup.answer, Get(roll, kRunLimit), RecordedRuns(lookup.group));
+  employment.byPayGroup = true;
+  employment.payGroup = lookup.group;
+  return employment;
 }
 
 }  // namespace report

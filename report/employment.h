@@ -5,18 +5,30 @@
 #include <optional>
 #include <string_view>
 
+#include "report/record_file.h"
 #include "report/records.h"
 #include "report/report_run.h"
 
 namespace report {
 
+enum class PayGroupAnswer { Paid, NotPaid, NotFound };
+
+// What a pay-group lookup found, and the record it stopped on: the definition that decided,
+// the last record read when none did, and the record the lookup was given when it read none.
+// The record is a copy, as is the one in Employment.
+struct PayGroupLookup {
+  PayGroupAnswer answer = PayGroupAnswer::NotFound;
+  PayGroupRecord group;
+};
+
 struct Employment {
   bool employed = false;
   bool leftInEarlierYear = false;
   bool byPayGroup = false;  // a leaver of the date's month, decided by the pay group
+  // The pay-group record the test's lookup stopped on; the record the test was given when it
+  // looked nothing up.
+  PayGroupRecord payGroup;
 };
-
-enum class PayGroupAnswer { Paid, NotPaid, NotFound };
 
 // What the dates alone say. LeftSameMonth leaves the answer to the pay group.
 enum class DateVerdict { Employed, NotStarted, LeftEarlierYear, LeftEarlierMonth, LeftSameMonth };
@@ -32,14 +44,17 @@ bool SameMonthLeaverCounts(PayGroupAnswer answer, int runLimit, int recordedRuns
 std::optional<PayGroupAnswer> MatchPayGroup(const PayGroupRecord& group,
                                             std::string_view groupCode);
 
-// The employment test on a "DD-MM-YYYY" date for the current employee. For a leaver of that
-// month it opens P!IdPay.DAT and P!Roll.DAT, reads the roll record and looks the group up.
-Employment IsEmployedOn(ReportRun& run, std::string_view date);
+// The employment test on a "DD-MM-YYYY" date for the employee. For a leaver of that month
+// it opens P!IdPay.DAT and P!Roll.DAT among the run's files (they stay open), reads the
+// employee's roll record and looks its group up, starting from `lastGroup`, the record the
+// run's last lookup stopped on.
+Employment IsEmployedOn(KeptFiles& files, const Employee& employee, std::string_view date,
+                        const PayGroupRecord& lastGroup);
 
-// Looks the roll record's group code up in the open P!IdPay.DAT on `channel`, from its first
-// record; the first definition in use decides. Beeps when the group is not paid in the
-// period. The pay-group image keeps the record the lookup stopped on (the last one read
-// when none matched).
-PayGroupAnswer FindPayGroup(ReportRun& run, int channel);
+// Looks `groupCode` up in the open P!IdPay.DAT on `channel`, from its first record; the first
+// definition in use decides. Beeps when the group is not paid in the period. A lookup that
+// reads no record (an empty file, a file not open, every read skipped) stops on `lastGroup`.
+PayGroupLookup FindPayGroup(int channel, std::string_view groupCode,
+                            const PayGroupRecord& lastGroup);
 
 }  // namespace report

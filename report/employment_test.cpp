@@ -88,40 +88,61 @@ class PayGroupFiles : public testing::PayrollFixture {
       Write(kPayGroupFile, static_cast<std::int32_t>(i + 1), groups[i]);
     }
   }
-  PayGroupAnswer Lookup(ReportRun& run, std::string_view code) {
-    Put(run.roll, kRollGroupCode, code);
+  PayGroupLookup Lookup(std::string_view code, const PayGroupRecord& lastGroup) {
     RecordFile groups(context_, kPayGroupFile);
-    return FindPayGroup(run, groups.Channel());
+    return FindPayGroup(groups.Channel(), code, lastGroup);
   }
+  // The record a lookup was given, told apart from every record of the files below.
+  const PayGroupRecord carried_ = Group("09", "*", "*", 4);
 };
 
 TEST_F(PayGroupFiles, TheFirstDefinitionInUseDecides) {
   WriteGroups({Group("01", " ", "*", 1), Group("01", "*", " ", 2), Group("01", "*", "*", 3),
                Group("02", "*", "*", 4), Group("03", "*", "*", 0)});
-  ReportRun run(context_);
   struct Case {
     const char* code;
     PayGroupAnswer answer;
-    int recordedRuns;  // of the record the lookup stopped on
+    const char* stoppedOn;  // the group code of the record the lookup stopped on
+    int recordedRuns;       // of that record
     std::size_t beeps;
-  } cases[] = {{"01", PayGroupAnswer::NotPaid, 2, 1},
-               {"02", PayGroupAnswer::Paid, 4, 0},
-               {"1 ", PayGroupAnswer::NotFound, 0, 0},  // the last record stays in the image
-               {"04", PayGroupAnswer::NotFound, 0, 0}};
+  } cases[] = {{"01", PayGroupAnswer::NotPaid, "01", 2, 1},
+               {"02", PayGroupAnswer::Paid, "02", 4, 0},
+               {"1 ", PayGroupAnswer::NotFound, "03", 0, 0},  // the last record read
+               {"04", PayGroupAnswer::NotFound, "03", 0, 0}};
   for (const auto& c : cases) {
     platform::ClearToneLog();
-    EXPECT_EQ(Lookup(run, c.code), c.answer) << c.code;
-    EXPECT_EQ(RecordedRuns(run.payGroup), c.recordedRuns) << c.code;
+    const PayGroupLookup found = Lookup(c.code, carried_);
+    EXPECT_EQ(found.answer, c.answer) << c.code;
+    EXPECT_EQ(Get(found.group, kGroupCode), c.stoppedOn) << c.code;
+    EXPECT_EQ(RecordedRuns(found.group), c.recordedRuns) << c.code;
     EXPECT_EQ(platform::ToneLog().size(), c.beeps) << c.code;
   }
 }
 
-TEST_F(PayGroupFiles, AnEmptyFileLeavesTheImageAsItWas) {
-  ReportRun run(context_);
-  run.payGroup = Group("09", "*", "*", 3);
-  EXPECT_EQ(Lookup(run, "01"), PayGroupAnswer::NotFound);
-  EXPECT_EQ(Get(run.payGroup, kGroupCode), "09");
-  EXPECT_EQ(RecordedRuns(run.payGroup), 3);
+TEST_F(PayGroupFiles, ALookupThatReadsNoRecordStopsOnTheRecordItWasGiven) {
+  // An empty file.
+  PayGroupLookup found = Lookup("01", carried_);
+  EXPECT_EQ(found.answer, PayGroupAnswer::NotFound);
+  EXPECT_EQ(found.group.bytes, carried_.bytes);
+
+  // Every read skipped: the open passes, both reads fail and the trap skips them.
+  WriteGroups({Group("01", "*", "*", 1), Group("02", "*", "*", 2)});
+  platform::Settings settings = Settings();
+  settings.faults = "P!IdPay.DAT:70:2:1";
+  ASSERT_TRUE(platform::Start(settings));
+  testing::RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  found = Lookup("01", carried_);
+  EXPECT_EQ(trap.codes, (std::vector<int>{70, 70}));
+  EXPECT_EQ(found.answer, PayGroupAnswer::NotFound);
+  EXPECT_EQ(found.group.bytes, carried_.bytes);
+
+  // Only the first read skipped: the second record is the one read last.
+  settings.faults = "P!IdPay.DAT:70:1:1";
+  ASSERT_TRUE(platform::Start(settings));
+  found = Lookup("01", carried_);
+  EXPECT_EQ(found.answer, PayGroupAnswer::NotFound);
+  EXPECT_EQ(Get(found.group, kGroupCode), "02");
 }
 
 TEST_F(PayGroupFiles, LeaverOfTheMonthCountsByTheGroupAndRunLimit) {
@@ -137,30 +158,33 @@ TEST_F(PayGroupFiles, LeaverOfTheMonthCountsByTheGroupAndRunLimit) {
       {Group("02", "*", "*", 0), 3, false},  // the employee's group is not defined
   };
   ReportRun run(context_);
-  run.employeeRecNo = 3;
-  run.person = Person("E1", u8"นายสมชาย ใจดี", "01-03-2550", "15-06-2553");
+  const Employee leaver{3, Person("E1", u8"นายสมชาย ใจดี", "01-03-2550", "15-06-2553")};
   for (const auto& c : cases) {
     WriteGroups({c.group});
     Write(kRollFile, 3, Roll("01", c.runLimit));
-    run.roll = RollRecord{};
-    const Employment e = IsEmployedOn(run, "30-06-2553");
+    const Employment e = IsEmployedOn(run.files.kept, leaver, "30-06-2553", PayGroupRecord{});
     EXPECT_EQ(e.employed, c.employed) << Get(c.group, kGroupCode) << " limit " << c.runLimit
                                       << " runs " << RecordedRuns(c.group);
     EXPECT_FALSE(e.leftInEarlierYear);
-    EXPECT_EQ(Get(run.roll, kRunLimit), c.runLimit);  // the roll record was read afresh
+    EXPECT_TRUE(e.byPayGroup);
+    EXPECT_EQ(e.payGroup.bytes, c.group.bytes);  // the one record, read afresh each time
   }
   EXPECT_EQ(platform::FreeChannel(), 3);  // both files opened once and kept for the run
 }
 
-TEST_F(PayGroupFiles, OtherVerdictsNeedNoFiles) {
+TEST_F(PayGroupFiles, OtherVerdictsNeedNoFilesAndKeepTheRecordTheyWereGiven) {
   ReportRun run(context_);
-  run.person = Person("E1", u8"นางสาวมาลี", "01-03-2550", "15-06-2552");
-  const Employment earlier = IsEmployedOn(run, "31-12-2553");
+  const Employee earlierLeaver{1, Person("E1", u8"นางสาวมาลี", "01-03-2550", "15-06-2552")};
+  const Employment earlier = IsEmployedOn(run.files.kept, earlierLeaver, "31-12-2553", carried_);
   EXPECT_FALSE(earlier.employed);
   EXPECT_TRUE(earlier.leftInEarlierYear);
+  EXPECT_FALSE(earlier.byPayGroup);
+  EXPECT_EQ(earlier.payGroup.bytes, carried_.bytes);
   EXPECT_FALSE(std::filesystem::exists(root_ / "Y2553M12" / "P!IdPay.DAT"));
-  run.person = PersonRecord{};  // beyond the end of J!Person.DAT: never employed
-  EXPECT_FALSE(IsEmployedOn(run, "31-12-2553").employed);
+  // Beyond the end of J!Person.DAT: never employed.
+  const Employment nobody = IsEmployedOn(run.files.kept, Employee{}, "31-12-2553", carried_);
+  EXPECT_FALSE(nobody.employed);
+  EXPECT_EQ(nobody.payGroup.bytes, carried_.bytes);
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ inline constexpr TextField<MarkerRecord> kReturnMarker{0, 8};
 constexpr std::string_view kMarkerFile = "P!.DAT";
 constexpr std::string_view kThisProgramMarker = "Tmb_07";
 
-[[noreturn]] void HandOverToSetUp() {
-  RunContext& rc = Context();
+[[noreturn]] void HandOverToSetUp(const RunContext& rc) {
   {
     RecordFile marker(rc, Directory::Master, kMarkerFile, MarkerRecord::kLength);
     MarkerRecord record;
@@ -45,8 +44,7 @@ bool IsOpenPeriod(const std::string& period) {
   return month >= 1 && month <= 12;
 }
 
-void SelectOpenPeriod() {
-  RunContext& rc = Context();
+SelectedPeriod SelectOpenPeriod(const RunContext& rc) {
   RecordFile systemFile(rc, kSystemFile);
   SystemRecord system;
   // When the operator gave up reading the period, nothing is known about it: the program
@@ -56,13 +54,15 @@ void SelectOpenPeriod() {
 
   // An open period always decides the directory and the closing date, whatever period
   // the context block names: the built-in defaults fit only one period.
-  if (!IsOpenPeriod(period)) HandOverToSetUp();
-  rc.dataDir = "..\\Y" + period.substr(3, 4) + "M" + period.substr(0, 2) + "\\";
+  if (!IsOpenPeriod(period)) HandOverToSetUp(rc);
+  SelectedPeriod selected;
+  selected.dataDir = "..\\Y" + period.substr(3, 4) + "M" + period.substr(0, 2) + "\\";
   float monthLength = 999;
   calendar::CheckDate("01-" + period, 1, 1, monthLength);
   char day[3];
   std::snprintf(day, sizeof day, "%02d", static_cast<int>(monthLength));
-  rc.closingDate = std::string(day) + "-" + period;
+  selected.closingDate = std::string(day) + "-" + period;
+  return selected;
 }
 
 }  // namespace report

@@ -4,13 +4,21 @@
 
 #include <string>
 
+#include "report/run_context.h"
+
 namespace report {
 
 // "MM-YYYY" with a month 01 to 12 and a four-digit year: a period that names a directory.
 bool IsOpenPeriod(const std::string& period);
 
-// Reads the open period and sets dataDir and closingDate of the run context; does not
-// return when it handed over.
-void SelectOpenPeriod();
+// Where the open period's files are and the day it closes on.
+struct SelectedPeriod {
+  std::string dataDir;      // ..\YYYYYMMM\, the period directory
+  std::string closingDate;  // the last day of the period's month, DD-MM-YYYY
+};
+
+// Reads the open period from P!System.SYS in the context's data directory. Does not return
+// when it handed over to the set-up program, or when the operator gave up reading it.
+SelectedPeriod SelectOpenPeriod(const RunContext& context);
 
 }  // namespace report

@@ -38,7 +38,7 @@ std::int32_t RecordCount(int channel, int recordLength) {
       std::min<std::int64_t>(platform::FileLength(channel) / recordLength, INT32_MAX));
 }
 
-int RunFiles::Channel(Directory directory, std::string_view name, int recordLength) {
+int KeptFiles::Channel(Directory directory, std::string_view name, int recordLength) {
   for (const Kept& k : kept_) {
     if (k.directory == directory && k.name == name) return k.channel;
   }

@@ -28,12 +28,13 @@ int OpenOnFreeChannel(const RunContext& context, const PayrollFile& file);
 std::int32_t RecordCount(int channel, int recordLength);
 
 // The files a run reads for every employee: each is opened when first needed and stays
-// open to the end of the program, which closes every file; an open that was skipped is
-// tried again the next time the file is needed.
-class RunFiles {
+// open to the end of the program, which closes every file, also after this goes; an open
+// that was skipped is tried again the next time the file is needed. It refers to the run
+// context, which must outlive it.
+class KeptFiles {
  public:
-  explicit RunFiles(const RunContext& context) : context_(context) {}
-  // The file's channel; 0 when its open was skipped.
+  explicit KeptFiles(const RunContext& context) : context_(context) {}
+  // The file's channel; 0 when its open was skipped. The name is copied.
   int Channel(Directory directory, std::string_view name, int recordLength);
 
  private:
@@ -46,6 +47,9 @@ class RunFiles {
   std::vector<Kept> kept_;
 };
 
+// A file on a channel: one of its own, opened from the run context and closed when this
+// goes, or one of the run's kept files. It holds only the channel: neither the context nor
+// the name need outlive the construction.
 class RecordFile {
  public:
   RecordFile(const RunContext& context, const PayrollFile& file)
@@ -54,9 +58,9 @@ class RecordFile {
              int recordLength)
       : RecordFile(context, PayrollFile{name, directory, recordLength}) {}
   // One of the run's files, which stays open when this goes.
-  RecordFile(RunFiles& files, Directory directory, std::string_view name, int recordLength)
+  RecordFile(KeptFiles& files, Directory directory, std::string_view name, int recordLength)
       : channel_(files.Channel(directory, name, recordLength)), owned_(false) {}
-  RecordFile(RunFiles& files, const PayrollFile& file)
+  RecordFile(KeptFiles& files, const PayrollFile& file)
       : RecordFile(files, file.directory, file.name, file.recordLength) {}
   ~RecordFile() {
     if (owned_) Close();

@@ -186,6 +186,7 @@ inline constexpr TextField<PayGroupRecord> kInUseMark{56, 1};
 inline constexpr TextField<PayGroupRecord> kPaidMark{57, 1};
 inline constexpr Int16Field<PayGroupRecord> kRecordedRuns{58};
 
+// Get returns a copy of the field's value, never a view into the image.
 template <class R>
 std::string Get(const R& record, TextField<R> field) {
   return codec::GetText(record.bytes, field.offset, field.width);
@@ -215,6 +216,8 @@ void Put(R& record, Int32Field<R> field, std::int32_t value) {
 
 enum class Directory { Master, Period };
 
+// The name is a view: the text must outlive the PayrollFile. The constants below name string
+// literals; a name made at run time (MonthRunsFileName) is kept in a string of its own.
 struct PayrollFile {
   std::string_view name;
   Directory directory;

@@ -1,5 +1,7 @@
-// What one report run shares between the walk, the computation and the printed page: the
-// record images, the current employee, the employee files and the monthly totals.
+// What one report run keeps from the first employee to the last: its files, the pay-group
+// record the last lookup stopped on and the monthly totals; and the employee the walk hands
+// over. The steps of the walk and the computation take the records they read and return
+// what they produce; the walk loop keeps it here.
 #pragma once
 
 #include <cstdint>
@@ -11,28 +13,38 @@
 
 namespace report {
 
-struct ReportRun {
-  explicit ReportRun(const RunContext& runContext) : context(runContext) {}
-
-  const RunContext& context;
-
-  PersonIndexEntry indexEntry;
-  PersonRecord person;
-  SystemRecord system;
-  YearRecord year;
-  PayRecord pay;
-  RollRecord roll;
-  PayGroupRecord payGroup;
-  MonthRunsRecord monthRuns;
-
+// One entry of the employee order file as the walk read it: values of its own, no view into
+// the files or into the walk.
+struct Employee {
   // The employee's record number in J!Person.DAT and in every parallel file.
-  std::int32_t employeeRecNo = 0;
+  std::int32_t recNo = 0;
+  PersonRecord person;
+};
+
+// The files of a report run. The channels outlive it: what it opened stays open when it
+// goes, until the program closes every file.
+struct RunFiles {
+  explicit RunFiles(const RunContext& context) : kept(context) {}
 
   // J!Person.DAT and P!InxSQL.INX, open from OpenEmployeeFiles to the end of the program.
   int personChannel = 0;
   int indexChannel = 0;
   // The files read for each employee, open from their first use to the end of the program.
-  RunFiles files{context};
+  KeptFiles kept;
+};
+
+// One run of the report, from the first employee to the printed totals. It refers to the
+// run context, which must outlive it.
+struct ReportRun {
+  explicit ReportRun(const RunContext& runContext) : context(runContext), files(runContext) {}
+
+  const RunContext& context;
+  RunFiles files;
+
+  // The pay-group record the last lookup stopped on. A lookup that reads no record hands
+  // back the one it was given, so the record passes from lookup to lookup and from one
+  // employee to the next, and its runs count for an employee whose group is not found.
+  PayGroupRecord payGroup;
 
   MonthTotals totals;
 };

@@ -1,5 +1,7 @@
-// The report program's start-up values, filled once by the start-up and the open-period
-// selection before anything is shown, and read by the rest of the program.
+// The report program's start-up values, filled once by the start-up, with the period the
+// open-period selection chose, before anything is shown, and read by the rest of the program,
+// which is handed it. A context must outlive the report run and the kept files made with
+// it, which refer to it; the start-up's lives to the end of the program.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,5 @@ struct RunContext {
   std::int16_t contextByte12 = 1;
   std::string titleLabel, contactText, helpKeyLabel, exitKeyLabel;
 };
-
-// The one run context of the program.
-RunContext& Context();
 
 }  // namespace report

@@ -31,24 +31,21 @@ constexpr int kPrinterWidth = 233;
 
 }  // namespace
 
-RunContext& Context() {
-  static RunContext context;
-  return context;
-}
-
 int RunReportProgram() {
   console::AllocateSharedTables();
   platform::TrapScope trap(ReportErrorTrap);
   RetryCount() = 0;
   platform::KitInit(1);
 
-  RunContext& rc = Context();
-  rc = RunContext{};
+  // The program's run context: it outlives everything it is handed to.
+  RunContext rc;
   platform::SetPrinterWidth(kPrinterWidth);
   rc.companyName = codec::Tis(kCompanyName);
   console::SetDisplayMode(rc.displayMode);
 
-  SelectOpenPeriod();
+  const SelectedPeriod period = SelectOpenPeriod(rc);
+  rc.dataDir = period.dataDir;
+  rc.closingDate = period.closingDate;
 
   const Labels& labels = rc.language == 0 ? kThaiLabels : kEnglishLabels;
   rc.titleLabel = codec::Tis(labels.title);
@@ -56,7 +53,7 @@ int RunReportProgram() {
   rc.helpKeyLabel = codec::Tis(labels.helpKey);
   rc.exitKeyLabel = codec::Tis(labels.exitKey);
 
-  ConfirmAndPrint(rc.programNumber, PrintWageReport);
+  ConfirmAndPrint(rc, rc.programNumber, [&rc] { PrintWageReport(rc); });
   platform::CloseAllFiles();
   return 0;
 }

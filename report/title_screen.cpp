@@ -3,7 +3,6 @@
 #include "codec/codec.h"
 #include "console/console.h"
 #include "platform/platform.h"
-#include "report/run_context.h"
 
 namespace report {
 namespace {
@@ -17,8 +16,7 @@ constexpr int kDriverKeySetting = 2;
 
 }  // namespace
 
-void ShowTitleScreen(const std::string& title) {
-  const RunContext& rc = Context();
+void ShowTitleScreen(const RunContext& rc, const std::string& title) {
   console::SetColour(15, 6);
   platform::ClearScreen();
   console::ClearWindow(2, 2, 24, 79);
@@ -41,8 +39,9 @@ void ShowTitleScreen(const std::string& title) {
   console::SetColour(7, 0);
 }
 
-void ConfirmAndPrint(std::int32_t, const std::function<void()>& printReport) {
-  ShowTitleScreen(codec::Tis(u8" สรุปข้อมูลสำหรับ กท20 "));
+void ConfirmAndPrint(const RunContext& context, std::int32_t,
+                     const std::function<void()>& printReport) {
+  ShowTitleScreen(context, codec::Tis(u8" สรุปข้อมูลสำหรับ กท20 "));
   platform::Beep();
   WriteAt(22, 5, std::string(70, ' '), false);
   console::SetColour(0, 11);

@@ -92,16 +92,24 @@ void PrintMonthLines(const MonthTotals& totals) {
   platform::PrintLineEnd();
 }
 
-void PrintWageReport() {
+void PrintWageReport(const RunContext& context) {
   platform::CloseAllFiles();
-  ReportRun run(Context());
+  ReportRun run(context);
   Worksheet worksheet(platform::ActiveSettings().worksheet);
   OpenEmployeeFiles(run);
   ClearMonthTotals(run.totals);
   PrintPageHead();
   WalkEmployees(
-      run, [&] { worksheet.Add(run.person, AccumulateEmployee(run)); },
-      [&](Standing why) { worksheet.Add(run.person, Unworked(why)); });
+      run,
+      [&](const Employee& employee) {
+        const EmployeeAccount account =
+            AccumulateEmployee(run.context, run.files, employee, run.payGroup);
+        KeepAccount(run, account);
+        worksheet.Add(employee.person, account.workings);
+      },
+      [&](const Employee& employee, Standing why) {
+        worksheet.Add(employee.person, Unworked(why));
+      });
   PrintMonthLines(run.totals);
   platform::EndPrintJob();
   worksheet.Finish();

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "report/month_totals.h"
+#include "report/run_context.h"
 
 namespace report {
 
 // Runs the report on the open period of the run context and prints the page.
-void PrintWageReport();
+void PrintWageReport(const RunContext& context);
 
 // The printed page's two parts, for the run and its tests.
 void PrintPageHead();

@@ -1,6 +1,7 @@
 #include "report/walk.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "codec/codec.h"
@@ -45,11 +46,22 @@ void ShowEntry(int entry, const PersonRecord& person) {
   WriteAt(kNameRow, kValueColumn, Get(person, kEmployeeName), false);
 }
 
+// Entry `entry` of the order file and the person record it names; none when either read
+// was skipped.
+std::optional<Employee> ReadEmployee(const RunFiles& files, std::int32_t entry) {
+  PersonIndexEntry order;
+  if (!ReadImage(files.indexChannel, entry, order.bytes)) return std::nullopt;
+  Employee employee;
+  employee.recNo = Get(order, kPersonRecNo);
+  if (!ReadImage(files.personChannel, employee.recNo, employee.person.bytes)) return std::nullopt;
+  return employee;
+}
+
 }  // namespace
 
 void OpenEmployeeFiles(ReportRun& run) {
-  run.personChannel = OpenOnFreeChannel(run.context, kPersonFile);
-  run.indexChannel = OpenOnFreeChannel(run.context, kPersonIndexFile);
+  run.files.personChannel = OpenOnFreeChannel(run.context, kPersonFile);
+  run.files.indexChannel = OpenOnFreeChannel(run.context, kPersonIndexFile);
 }
 
 void ShowProgress(int current, int total, int row) {
@@ -70,12 +82,12 @@ void ShowProgress(int current, int total, int row) {
   }
 }
 
-void WalkEmployees(ReportRun& run, const std::function<void()>& visit,
-                   const std::function<void(Standing)>& leftOut) {
-  const auto leaveOut = [&](Standing why) {
-    if (leftOut) leftOut(why);
+void WalkEmployees(ReportRun& run, const std::function<void(const Employee&)>& visit,
+                   const std::function<void(const Employee&, Standing)>& leftOut) {
+  const auto leaveOut = [&](const Employee& employee, Standing why) {
+    if (leftOut) leftOut(employee, why);
   };
-  const std::int32_t count = RecordCount(run.indexChannel, PersonIndexEntry::kLength);
+  const std::int32_t count = RecordCount(run.files.indexChannel, PersonIndexEntry::kLength);
   ShowProgress(0, count, kProgressRow);
   for (const ScreenLabel& label : kLabels) {
     WriteAt(label.row, kLabelColumn, codec::Tis(label.text), true);
@@ -83,23 +95,24 @@ void WalkEmployees(ReportRun& run, const std::function<void()>& visit,
 
   for (std::int32_t k = 1; k <= count; ++k) {
     ShowProgress(k, count, kProgressRow);
-    if (!ReadImage(run.indexChannel, k, run.indexEntry.bytes)) continue;
-    run.employeeRecNo = Get(run.indexEntry, kPersonRecNo);
-    if (!ReadImage(run.personChannel, run.employeeRecNo, run.person.bytes)) continue;
-    ShowEntry(k, run.person);
+    const std::optional<Employee> read = ReadEmployee(run.files, k);
+    if (!read) continue;
+    const Employee& employee = *read;
+    ShowEntry(k, employee.person);
 
-    if (Get(run.person, kStatusMark) == "D") {
-      leaveOut(Standing::Deleted);
+    if (Get(employee.person, kStatusMark) == "D") {
+      leaveOut(employee, Standing::Deleted);
       continue;
     }
-    const Employment employment = IsEmployedOn(run, run.context.closingDate);
+    const Employment employment =
+        IsEmployedOn(run.files.kept, employee, run.context.closingDate, run.payGroup);
+    run.payGroup = employment.payGroup;
     if (!employment.employed && employment.leftInEarlierYear) {
-      leaveOut(Standing::LeftInEarlierYear);
+      leaveOut(employee, Standing::LeftInEarlierYear);
       continue;
     }
-    visit();
+    visit(employee);
   }
 }
 
 }  // namespace report
-

@@ -12,12 +12,14 @@ namespace report {
 // program closes every file.
 void OpenEmployeeFiles(ReportRun& run);
 
-// Calls `visit` for each employee of P!InxSQL.INX, in its order, who is not deleted and did
-// not leave in a year before the closing date's; the current employee and the person image
-// are set. Every entry is shown on the screen first. An employee left out is handed to
-// `leftOut`, when given, with the reason (Deleted or LeftInEarlierYear).
-void WalkEmployees(ReportRun& run, const std::function<void()>& visit,
-                   const std::function<void(Standing)>& leftOut = {});
+// Calls `visit` with each employee of P!InxSQL.INX, in its order, who is not deleted and
+// did not leave in a year before the closing date's. Every entry is shown on the screen
+// first. An employee left out is handed to `leftOut`, when given, with the reason (Deleted
+// or LeftInEarlierYear). An entry whose order record or person record could not be read is
+// passed over. The pay group of the walk's own employment test is kept in the run. The
+// employee handed to an action lives for the call only; an action that keeps it copies it.
+void WalkEmployees(ReportRun& run, const std::function<void(const Employee&)>& visit,
+                   const std::function<void(const Employee&, Standing)>& leftOut = {});
 
 // Draws the progress bar for entry `current` of `total` on `row`; the last entry clears it.
 void ShowProgress(int current, int total, int row);

@@ -76,7 +76,7 @@ class Walk : public testing::PayrollFixture {
   }
   void AddPerson(std::int32_t recNo, const PersonRecord& person) { Write(kPersonFile, recNo, person); }
 
-  // The record numbers visited, with the code the person image held at the visit.
+  // The record numbers visited, with the code of the person record handed over.
   std::vector<std::pair<std::int32_t, std::string>> Run() {
     ReportRun run(context_);
     OpenEmployeeFiles(run);
@@ -84,10 +84,13 @@ class Walk : public testing::PayrollFixture {
     leftOut_.clear();
     WalkEmployees(
         run,
-        [&] {
-          visited.emplace_back(run.employeeRecNo, codec::TrimBlanks(Get(run.person, kEmployeeCode)));
+        [&](const Employee& employee) {
+          visited.emplace_back(employee.recNo,
+                               codec::TrimBlanks(Get(employee.person, kEmployeeCode)));
         },
-        [&](Standing why) { leftOut_.emplace_back(run.employeeRecNo, why); });
+        [&](const Employee& employee, Standing why) {
+          leftOut_.emplace_back(employee.recNo, why);
+        });
     return visited;
   }
   // The record numbers left out by the last Run, with the reason.
@@ -119,6 +122,22 @@ TEST_F(Walk, LeavesOutDeletedEmployeesAndThoseWhoLeftInAnEarlierYear) {
   EXPECT_EQ(ScreenText(10, 30, 9), "A002     ");
   EXPECT_EQ(ScreenText(12, 30, 40), codec::PadRight(codec::Tis(u8"นางสาวมาลี ศรีสุข"), 40));
   EXPECT_EQ(ScreenText(24, 1, 80), std::string(80, ' '));
+}
+
+// The walk's own employment test of a leaver of the closing month looks the pay group up;
+// the record it stopped on is where the visit's lookups start.
+TEST_F(Walk, TheEmploymentTestKeepsThePayGroupItStoppedOnForTheNextLookup) {
+  Write(kPayGroupFile, 1, testing::Group("01", "*", "*", 3));
+  Write(kRollFile, 7, testing::Roll("01", 5));
+  AddPerson(1, Person("A001", u8"นายสมชาย ใจดี", "01-01-2550"));
+  AddPerson(7, Person("A007", u8"นางวันดี ชื่นใจ", "01-01-2550", "10-12-2553"));
+  AddIndexEntry(1);
+  AddIndexEntry(7);
+  ReportRun run(context_);
+  OpenEmployeeFiles(run);
+  std::vector<std::string> groups;
+  WalkEmployees(run, [&](const Employee&) { groups.push_back(Get(run.payGroup, kGroupCode)); });
+  EXPECT_EQ(groups, (std::vector<std::string>{std::string(2, '\0'), "01"}));
 }
 
 TEST_F(Walk, AnEmptyOrderFileVisitsNobodyAndShowsNoEmployee) {

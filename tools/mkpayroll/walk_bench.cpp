@@ -107,9 +107,9 @@ void Walk(benchmark::State& state) {
       report::OpenEmployeeFiles(run);
       report::ClearMonthTotals(run.totals);
       visited = 0;
-      report::WalkEmployees(run, [&] {
+      report::WalkEmployees(run, [&](const report::Employee& employee) {
         ++visited;
-        report::AccumulateEmployee(run);
+        report::KeepAccount(run, report::AccumulateEmployee(context, run.files, employee, run.payGroup));
       });
       state.PauseTiming();
       peak = std::max(peak, gHeapPeak - heapBefore);

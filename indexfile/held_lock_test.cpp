@@ -43,8 +43,8 @@ TEST_F(HeldLock, RunsLeaveTheBytesOperationsOneByOneLeaveWithTheMarkOnTheFileMea
   Open(2, "U", kKeyWidth);
   int runs = 0;
   HoldLockAcrossOperations(1);
-  for (int i = 0; i < 400; ++i) {
-    const int k = (i * 37) % 250;
+  for (int i = 0; i < 9000; ++i) {  // over 3,600 keys: more leaves than a branch holds
+    const int k = (i * 37) % 8000;
     const std::int16_t op = i % 7 == 3 ? OpDelete : i % 11 == 5 ? OpDeleteKeepRecord : i % 5 == 1 ? OpFind : OpAdd;
     const Result held = Run(1, op, KeyOf(k));
     const Result alone = Run(2, op, KeyOf(k));
@@ -53,12 +53,12 @@ TEST_F(HeldLock, RunsLeaveTheBytesOperationsOneByOneLeaveWithTheMarkOnTheFileMea
     if (i % 13 == 0) {
       std::int32_t r1 = 0, r2 = 0;
       std::int16_t s1 = 0, s2 = 0;
-      ChangeKey(1, KeyOf(k), KeyOf(k + 250), r1, s1);
-      ChangeKey(2, KeyOf(k), KeyOf(k + 250), r2, s2);
+      ChangeKey(1, KeyOf(k), KeyOf(k + 8000), r1, s1);
+      ChangeKey(2, KeyOf(k), KeyOf(k + 8000), r2, s2);
       ASSERT_EQ(s1, s2) << i;
       ASSERT_EQ(r1, r2) << i;
     }
-    if (i % 50 == 49) {
+    if (i % 1100 == 1099) {
       EXPECT_TRUE(MarkOnFile("T.INX")) << i;
       ReleaseHeldLock(1);
       EXPECT_FALSE(MarkOnFile("T.INX")) << i;
@@ -69,6 +69,9 @@ TEST_F(HeldLock, RunsLeaveTheBytesOperationsOneByOneLeaveWithTheMarkOnTheFileMea
   }
   ReleaseHeldLock(1);
   EXPECT_EQ(runs, 8);
+  IndexHeader h;
+  ASSERT_TRUE(ReadIndexHeader(1, h));
+  EXPECT_GT(h.keyCount, 3600);  // over 60 leaves of 60
   EXPECT_EQ(Bytes("T.INX"), Bytes("U.INX"));
   EXPECT_EQ(CheckIndex(1), std::vector<std::string>{});
 }

@@ -150,7 +150,9 @@ bool Session::Commit() {
   if (!store_.Write(1, marked)) return false;
   for (Node* node : writeOrder_) {
     ClearMeaninglessBytes(*node);
-    if (!store_.Write(node->number, node->image)) return false;
+    const bool written = node->kind == NodeKind::Branch ? store_.WriteBranch(node->number, node->image)
+                                                        : store_.Write(node->number, node->image);
+    if (!written) return false;
   }
   std::vector<std::uint8_t> image(layout_->recordLength);
   header.updateInProgress = false;

@@ -123,7 +123,8 @@ void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, st
 // for any lock, so the caller keeps a run short.
 void HoldLockAcrossOperations(int channel);
 // Releases what HoldLockAcrossOperations kept (nothing when no operation locked): the
-// header the run's last update left is written, which takes the in-progress mark off.
+// branch nodes and the header the run's updates left are written, the header last, which
+// takes the in-progress mark off (each update's leaves were written before it answered).
 // While the run lasts the index on the file carries the mark (the run is one update of the
 // file); a run cut short leaves it there, and the index is repaired as after any
 // interrupted update. On a channel closed meanwhile only the engine's note of the run goes.

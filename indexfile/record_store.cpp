@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <map>
 
 #include "indexfile/index_layout.h"
 #include "platform/platform.h"
@@ -19,16 +20,18 @@ enum class Kept { Nothing, Shared, Exclusive };
 //
 // The updates of one such run are one update of the file: the in-progress mark goes on the
 // file with the first update's first write and comes off with the header the last one
-// left, written when the lock is given back. Each update's nodes are written before it
-// answers, as always; only the header waits, kept here and read from here by the next
-// update. An update interrupted in the run leaves the mark, and the index is repaired as
-// after any interrupted update, with every key that was answered on its leaf.
+// left, written when the lock is given back. Each update's leaves (and free nodes) are
+// written before it answers, as always; the branches above them and the header wait, kept
+// here and read from here by the next update, and are written, the header last, when the
+// lock is given back. An update interrupted in the run leaves the mark, and the index is
+// repaired as after any interrupted update, from leaves that hold every key answered.
 struct HeldLock {
   bool holding = false;
   Kept kept = Kept::Nothing;
   bool marked = false;                // the file carries the mark of this run
   bool spoilt = false;                // a write failed: the mark stays, nothing more waits
-  std::vector<std::uint8_t> header;   // the header the last update left, not yet written
+  // Records not yet written, by number: the header (1) the last update left and branches.
+  std::map<std::int32_t, std::vector<std::uint8_t>> waiting;
 };
 
 HeldLock* Held(int channel) {
@@ -50,20 +53,30 @@ HeldLock* Updating(int channel) {
 }  // namespace
 
 bool ChannelStore::Read(std::int32_t record, std::span<std::uint8_t> image) {
-  if (HeldLock* held = Updating(channel_); held != nullptr && record == 1 && !held->header.empty() &&
-                                           image.size() <= held->header.size()) {
-    std::copy_n(held->header.begin(), image.size(), image.begin());
-    return true;
+  if (HeldLock* held = Updating(channel_)) {
+    const auto waiting = held->waiting.find(record);
+    if (waiting != held->waiting.end() && image.size() <= waiting->second.size()) {
+      std::copy_n(waiting->second.begin(), image.size(), image.begin());
+      return true;
+    }
   }
   return platform::ReadRecord(channel_, record, image);
+}
+
+bool ChannelStore::WriteBranch(std::int32_t record, std::span<const std::uint8_t> image) {
+  HeldLock* held = Updating(channel_);
+  if (held == nullptr || !held->marked || record == 1) return Write(record, image);
+  held->waiting[record].assign(image.begin(), image.end());
+  return true;
 }
 
 bool ChannelStore::Write(std::int32_t record, std::span<const std::uint8_t> image) {
   HeldLock* held = Updating(channel_);
   if (held != nullptr && record == 1 && held->marked) {
-    if (!CarriesMark(image)) held->header.assign(image.begin(), image.end());
+    if (!CarriesMark(image)) held->waiting[1].assign(image.begin(), image.end());
     return true;  // the file carries the mark already; the header waits for the end
   }
+  if (held != nullptr) held->waiting.erase(record);  // what waited for this record is out of date
   // Spoilt until the write is known to be done: one the operator ends the program at
   // leaves the mark on the file whatever is done with the lock after.
   if (held != nullptr) held->spoilt = true;
@@ -72,12 +85,19 @@ bool ChannelStore::Write(std::int32_t record, std::span<const std::uint8_t> imag
     held->spoilt = false;
     if (record == 1 && CarriesMark(image)) held->marked = true;
   } else if (held != nullptr) {
-    held->header.clear();
+    held->waiting.clear();
   }
   return written;
 }
 
-std::int64_t ChannelStore::Length() { return platform::FileLength(channel_); }
+// The file as the run has made it, with the records still waiting.
+std::int64_t ChannelStore::Length() {
+  std::int64_t length = platform::FileLength(channel_);
+  if (HeldLock* held = Updating(channel_); held != nullptr && !held->waiting.empty()) {
+    length = std::max<std::int64_t>(length, static_cast<std::int64_t>(held->waiting.rbegin()->first) * recordLength_);
+  }
+  return length;
+}
 
 bool ChannelStore::Lock() {
   HeldLock* held = Held(channel_);
@@ -122,10 +142,19 @@ void ReleaseHeldLock(int channel) {
   detail::HeldLock* held = detail::Held(channel);
   if (held == nullptr || !held->holding) return;
   const bool locked = held->kept != detail::Kept::Nothing;
-  const std::vector<std::uint8_t> header = held->spoilt ? std::vector<std::uint8_t>() : held->header;
+  std::map<std::int32_t, std::vector<std::uint8_t>> waiting;
+  if (!held->spoilt) waiting.swap(held->waiting);
   *held = detail::HeldLock{};
   if (!platform::IsOpen(channel)) return;  // closed meanwhile, its lock with it
-  if (!header.empty()) platform::WriteRecord(channel, 1, header);  // the mark comes off
+  // The branches, then the header, which takes the mark off; after a failed write the
+  // mark stays.
+  bool written = true;
+  for (const auto& [record, image] : waiting) {
+    if (record != 1 && written) written = platform::WriteRecord(channel, record, image);
+  }
+  if (const auto header = waiting.find(1); written && header != waiting.end()) {
+    platform::WriteRecord(channel, 1, header->second);
+  }
   if (locked) platform::UnlockFile(channel);
 }
 

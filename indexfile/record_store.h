@@ -16,6 +16,9 @@ class RecordStore {
   // False when the failure was skipped by the error trap in force.
   virtual bool Read(std::int32_t record, std::span<std::uint8_t> image) = 0;
   virtual bool Write(std::int32_t record, std::span<const std::uint8_t> image) = 0;
+  // A branch node: every key under it is on a leaf written before it, so a store may hold
+  // it back until the end of a run of updates (a channel's under a kept lock does).
+  virtual bool WriteBranch(std::int32_t record, std::span<const std::uint8_t> image) { return Write(record, image); }
   virtual std::int64_t Length() = 0;  // bytes
   virtual bool Lock() = 0;
   virtual bool LockShared() = 0;  // for a lookup: other lookups may read meanwhile
@@ -28,6 +31,7 @@ class ChannelStore final : public RecordStore {
   int RecordLength() const override { return recordLength_; }
   bool Read(std::int32_t record, std::span<std::uint8_t> image) override;
   bool Write(std::int32_t record, std::span<const std::uint8_t> image) override;
+  bool WriteBranch(std::int32_t record, std::span<const std::uint8_t> image) override;
   std::int64_t Length() override;
   bool Lock() override;
   bool LockShared() override;

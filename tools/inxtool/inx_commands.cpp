@@ -151,7 +151,7 @@ namespace {
 // waits no longer than for a few single operations. A command typed or sent one at a time
 // locks for itself, as a single command does.
 constexpr int kMostHeldCommands = 100;
-constexpr double kLongestHoldSeconds = 0.02;
+constexpr double kLongestHoldSeconds = 0.05;
 
 bool NextCommandWaiting() { return std::cin.rdbuf()->in_avail() > 0; }
 

@@ -12,6 +12,11 @@ build/bin/mkpayroll sample
 page=$top/sample/kt20-page.pdf
 worksheet=$top/sample/kt20-worksheet.csv
 cd sample/PROG
+if [ ! -t 0 ] || [ ! -t 1 ]; then
+  # No terminal to answer on: the report runs headless and the operator's answer is "Y".
+  echo "No terminal here: kt20 runs headless, answering Y to print."
+  export PAYROLL_CONSOLE=headless PAYROLL_KEYS=Y
+fi
 PAYROLL_PRINT_FORMAT=pdf PAYROLL_LPT1="$page" PAYROLL_WORKSHEET="$worksheet" \
   "$top/build/bin/kt20" || status=$?
 echo "kt20 ended with status ${status:-0}."

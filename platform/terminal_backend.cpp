@@ -110,7 +110,7 @@ class TerminalBackend final : public ConsoleBackend {
       if (noticed != terminal_.size) Write(RenderSizeNotice(terminal_.size));
       noticed = terminal_.size;
       pollfd in{STDIN_FILENO, POLLIN, 0};
-      ::poll(&in, 1, kWindowCheckMilliseconds);
+      Sys().poll(&in, 1, kWindowCheckMilliseconds);
       ReadAvailable();
       if (TakeRedrawRequest()) noticed.reset();
       terminal_.size = ReadWindowSize();

@@ -51,7 +51,8 @@ void Append(std::array<char, 128>& buffer, std::size_t& length, std::string_view
   length += text.size();
 }
 
-// Async-signal-safe: write and tcsetattr only.
+// Async-signal-safe: write and tcsetattr only, called straight (not through the system-call
+// table, which a test may have replaced with code that is not).
 void WriteAll(const char* data, std::size_t length) {
   while (length > 0) {
     ssize_t n = ::write(STDOUT_FILENO, data, length);

@@ -124,6 +124,10 @@ Failure SetLock(int fd, short type, off_t start, off_t length) {
   double deadline = -1;  // the clock is read only once a first attempt met another lock
   double pause = kFirstLockPause;
   bool ownHoldsReleased = false;
+  // On the virtual clock the patience passes without real time, but another program's read
+  // hold ends in real time: as long as one may last the attempts also wait for real, so
+  // that programs under test meet each other's holds as they do on the real clock.
+  double realWait = detail::CurrentSettings().clock == ClockKind::Virtual ? kHoldSeconds + kWatcherGraceSeconds : 0;
   for (;;) {
     if (Sys().lock(fd, F_OFD_SETLK, &lock) == 0) return {};
     if (errno == EINTR) continue;
@@ -138,6 +142,10 @@ Failure SetLock(int fd, short type, off_t start, off_t length) {
     if (deadline < 0) deadline = now + kLockPatienceSeconds;
     if (now >= deadline) return Failure(kPermissionDenied, conflict);
     detail::Pause(pause);
+    if (realWait > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(pause, realWait)));
+      realWait -= pause;
+    }
     pause = std::min(pause * 2, kLongestLockPause);
   }
 }

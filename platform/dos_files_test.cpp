@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/internal.h"
+#include "platform/system_calls.h"
 #include "platform/platform.h"
 #include "platform/test_support.h"
 
@@ -444,6 +446,9 @@ class ReadHolds : public DosFiles {
  protected:
   void SetUp() override {
     DosFiles::SetUp();
+    platform::Settings real = Headless();
+    real.clock = platform::ClockKind::Real;  // holds are taken on the real clock only
+    ASSERT_TRUE(platform::Start(real));
     platform::detail::SetFileSystemKindForTests(platform::detail::FileSystemKind{"fuse", true, false});
     ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\H.DAT", 4));
     ASSERT_TRUE(platform::WriteRecord(1, 1, std::array<std::uint8_t, 4>{'a', 'a', 'a', 'a'}));
@@ -492,6 +497,28 @@ TEST_F(ReadHolds, AHoldEndsByItselfAndGivesWayToThisProgramsOwnWrites) {
   EXPECT_EQ(got, b);
   ::close(report[0]);
   ::close(report[1]);
+}
+
+// On the virtual clock, where the patience passes at once, a lock that meets another
+// program's read hold still waits for it to end in real time.
+TEST_F(ReadHolds, OnTheVirtualClockALockWaitsOutAnotherProgramsHold) {
+  ASSERT_TRUE(platform::Start(Headless()));
+  ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\H.DAT", 4));
+  const auto start = std::chrono::steady_clock::now();
+  static std::chrono::steady_clock::time_point holdEnds;
+  holdEnds = start + std::chrono::milliseconds(60);
+  platform::detail::SystemCalls calls = platform::detail::RealSystemCalls();
+  calls.lock = [](int fd, int command, struct flock* lock) {  // held elsewhere for 60 ms
+    if (lock->l_type != F_UNLCK && std::chrono::steady_clock::now() < holdEnds) {
+      errno = EAGAIN;
+      return -1;
+    }
+    return platform::detail::RealSystemCalls().lock(fd, command, lock);
+  };
+  const platform::detail::SystemCallsScope scope(calls);
+  EXPECT_TRUE(platform::LockFile(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+  ASSERT_TRUE(platform::UnlockFile(1));
 }
 
 // What another workstation wrote before a hold is read under it; what it wrote after the

@@ -98,11 +98,12 @@ constexpr double kLockPatienceSeconds = 1.0;
 constexpr double kFirstLockPause = 100e-6;
 constexpr double kLongestLockPause = 2e-3;
 // A read hold lasts this long at most; after it, and after another's lock refused one, the
-// channel takes none for kHoldPauseSeconds (a few of a waiting workstation's attempts),
-// after a write of its own for kNoHoldAfterWriteSeconds (a channel that writes between
-// its reads would only give the hold up and take it again).
+// channel takes none for a pause of a few of a waiting workstation's attempts (each a round
+// trip on a network), after a write of its own for kNoHoldAfterWriteSeconds (a channel that
+// writes between its reads would only give the hold up and take it again).
 constexpr double kHoldSeconds = 0.1;
 constexpr double kHoldPauseSeconds = 0.01;
+constexpr double kLocalHoldPauseSeconds = 0.003;
 constexpr double kNoHoldAfterWriteSeconds = 1.0;
 constexpr double kWatcherGraceSeconds = 0.01;
 
@@ -220,7 +221,8 @@ Failure MappedReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
 }
 
 // A client that caches is read from the server, never from a mapping of its cache; under
-// the whole-file lock in blocks, each read from the server once while the lock lasts.
+// the whole-file lock or a read hold in blocks, each read from the server once while the
+// lock lasts. On a local disk a channel reads under either from a mapping of the file.
 Failure ReadAt(Channel& ch, std::span<std::uint8_t> image, off_t offset) {
   if (ch.lock == WholeFile::Unlocked && !ch.holding) return PreadAt(ch.fd, image, offset);
   if (!ch.clientCaches) return MappedReadAt(ch, image, offset);
@@ -287,6 +289,8 @@ HoldWatcher& Watcher() {
   return watcher;
 }
 
+double HoldPause(const Channel& ch) { return ch.clientCaches ? kHoldPauseSeconds : kLocalHoldPauseSeconds; }
+
 // Ends the channel's read hold; no new one before `pauseUntil`.
 void EndReadHold(Channel& ch, double pauseUntil) {
   if (!ch.holding) return;
@@ -311,7 +315,7 @@ void WatchHolds() {
       // The program ends a hold it reads under itself; one it left alone ends here.
       const double end = ch.holdSince + kHoldSeconds + kWatcherGraceSeconds;
       if (now >= end) {
-        EndReadHold(ch, now + kHoldPauseSeconds);
+        EndReadHold(ch, now + HoldPause(ch));
       } else {
         next = next < 0 ? end : std::min(next, end);
       }
@@ -348,14 +352,14 @@ void StopHolds() {
 
 void ReleaseReadHoldsOfThisProgram() {
   const double now = RealSeconds();
-  for (Channel& ch : Channels()) EndReadHold(ch, now + kHoldPauseSeconds);
+  for (Channel& ch : Channels()) EndReadHold(ch, now + HoldPause(ch));
 }
 
 // Takes a read hold for a channel that reads without a lock of its own, where holds pay:
 // one attempt, never a wait. True when the channel holds one now.
 bool ReadHold(Channel& ch) {
   if (ch.holding && RealSeconds() < ch.holdSince + kHoldSeconds) return true;
-  if (ch.holding) EndReadHold(ch, RealSeconds() + kHoldPauseSeconds);
+  if (ch.holding) EndReadHold(ch, RealSeconds() + HoldPause(ch));
   if (ch.lock != WholeFile::Unlocked) return false;
   const double now = RealSeconds();
   if (now < ch.noHoldBefore) return false;
@@ -363,7 +367,7 @@ bool ReadHold(Channel& ch) {
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
   if (Sys().lock(ch.fd, F_OFD_SETLK, &lock) != 0) {  // another's lock: read as without holds
-    ch.noHoldBefore = now + kHoldPauseSeconds;
+    ch.noHoldBefore = now + HoldPause(ch);
     return false;
   }
   ch.holding = true;

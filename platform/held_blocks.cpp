@@ -16,14 +16,14 @@ Failure HeldBlocks::Read(std::span<std::uint8_t> image, off_t offset, const Read
     auto held = blocks_.find(number);
     if (held == blocks_.end()) {
       std::vector<std::uint8_t> bytes(kBlockBytes);
-      if (blocks_.size() >= kMostBlocks) {  // too much for one operation: read just this part
-        const std::span<std::uint8_t> piece = image.subspan(done, part);
-        if (const Failure failure = readBlock(piece, at)) return failure;
-        done += part;
-        continue;
+      if (blocks_.size() >= kMostBlocks) {  // the one held longest gives way
+        bytes.swap(blocks_[order_.front()]);
+        blocks_.erase(order_.front());
+        order_.pop_front();
       }
       if (const Failure failure = readBlock(bytes, number * block)) return failure;
       held = blocks_.emplace(number, std::move(bytes)).first;
+      order_.push_back(number);
     }
     std::memcpy(image.data() + done, held->second.data() + within, part);
     done += part;

@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <unordered_map>
@@ -24,11 +25,11 @@ namespace platform::detail {
 class HeldBlocks {
  public:
   static constexpr std::size_t kBlockBytes = 16 * 1024;
-  // A locked operation that reads more than this goes to the server for the rest.
+  // At most this many are held; beyond them the one held longest gives way (a run through
+  // a large file reads it block by block while it keeps 1 MB).
   static constexpr std::size_t kMostBlocks = 64;
 
-  // Reads bytes from the server at `offset` (zeros beyond the end of the file): a whole
-  // block, or a part of one once enough blocks are held.
+  // Reads bytes from the server at `offset` (zeros beyond the end of the file): a block.
   using ReadBlock = std::function<Failure(std::span<std::uint8_t> bytes, off_t offset)>;
 
   // Fills `image` from `offset` through the blocks, reading those not yet held; the failure
@@ -36,11 +37,15 @@ class HeldBlocks {
   Failure Read(std::span<std::uint8_t> image, off_t offset, const ReadBlock& readBlock);
   // Brings the held blocks in step with what this channel wrote at `offset`.
   void Wrote(std::span<const std::uint8_t> image, off_t offset);
-  void Forget() { blocks_.clear(); }
+  void Forget() {
+    blocks_.clear();
+    order_.clear();
+  }
   bool Empty() const { return blocks_.empty(); }
 
  private:
   std::unordered_map<off_t, std::vector<std::uint8_t>> blocks_;  // by block number
+  std::deque<off_t> order_;                                       // oldest first
 };
 
 }  // namespace platform::detail

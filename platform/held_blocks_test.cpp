@@ -22,7 +22,7 @@ struct Server {
   }
 };
 
-TEST(HeldBlocks, EachBlockIsReadOnceAndOnlyAsManyAsAnOperationNeedsAreKept) {
+TEST(HeldBlocks, EachBlockIsReadOnceWhileHeldAndTheOldestGivesWayToANewOne) {
   constexpr std::size_t kBlock = HeldBlocks::kBlockBytes;
   Server server{(HeldBlocks::kMostBlocks + 6) * kBlock - 100};
   HeldBlocks held;
@@ -40,17 +40,21 @@ TEST(HeldBlocks, EachBlockIsReadOnceAndOnlyAsManyAsAnOperationNeedsAreKept) {
   EXPECT_EQ(image[5], 0xEE);
   EXPECT_EQ(image[24], 0xEE);
   EXPECT_EQ(image[25], (kBlock + 10) % 251);
-  // The whole file and beyond: the blocks past the limit come straight from the server, and
-  // the end of the file reads as zeros.
+  // The whole file and beyond, more blocks than are held: read block by block, the end of
+  // the file as zeros; the blocks held longest gave way.
   std::vector<std::uint8_t> all((HeldBlocks::kMostBlocks + 8) * kBlock);
+  const int beforeWhole = server.reads;
   ASSERT_FALSE(held.Read(all, 0, read));
+  EXPECT_EQ(server.reads, beforeWhole + static_cast<int>(HeldBlocks::kMostBlocks + 8) - 4);
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (i >= kBlock - 10 && i < kBlock + 10) continue;
     ASSERT_EQ(all[i], i < server.size ? i % 251 : 0) << i;
   }
   const int afterWhole = server.reads;
   ASSERT_FALSE(held.Read(std::span(all).last(10), static_cast<off_t>(all.size() - 10), read));
-  EXPECT_EQ(server.reads, afterWhole + 1);  // not held
+  EXPECT_EQ(server.reads, afterWhole);  // the last block is held
+  ASSERT_FALSE(held.Read(std::span(image).first(10), 5, read));
+  EXPECT_EQ(server.reads, afterWhole + 1);  // the first gave way
   held.Forget();
   ASSERT_FALSE(held.Read(std::span(image).first(10), 5, read));
   EXPECT_EQ(server.reads, afterWhole + 2);

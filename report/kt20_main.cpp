@@ -27,6 +27,10 @@ constexpr const char* kHelp =
     "  PAYROLL_SOUND_LOG    file that every tone (\"tone FREQ TICKS\") and beep is appended to\n"
     "  ZEB                  the suite's context block\n"
     "\n"
+    "On a terminal it needs 80 x 25 cells (a smaller window shows what is needed and waits)\n"
+    "and a UTF-8 locale. After a failure the operator gave up on, one line on standard error\n"
+    "names the operation, the file and the system's reason.\n"
+    "\n"
     "Exit status: 0 normal end, 2 bad arguments or settings, 3 headless key script ran out.\n";
 
 }  // namespace

@@ -33,11 +33,15 @@ constexpr const char* kHelpText =
     "  inxtool sharecheck DIR           whether a directory is fit to share between workstations\n"
     "  inxtool batch BASE               commands from standard input: add KEY, addrec RECNO KEY,\n"
     "                                   find KEY, delete KEY, keep KEY, change OLD<TAB>NEW,\n"
-    "                                   scan LOW<TAB>HIGH, check\n"
+    "                                   scan LOW<TAB>HIGH, check; keyed commands that arrive\n"
+    "                                   together run under one lock of the index\n"
     "\n"
+    "Keys are UTF-8 (Thai becomes TIS-620); one that is not, or holds a character TIS-620\n"
+    "lacks, is refused.\n"
     "Exit status: 0 when the command ran, 1 for a failed check, a repair that recovered\n"
-    "nothing or a directory unfit to share, 2 for bad arguments, 3 when a headless key script ran out, 4 when the operator\n"
-    "ended the program at the error prompt. find, scan, check and dump change no file.\n"
+    "nothing or a directory unfit to share, 2 for bad arguments, 3 when a headless key\n"
+    "script ran out, 4 when the operator ended the program at the error prompt.\n"
+    "find, scan, check and dump change no file.\n"
     "Settings: the PAYROLL_* variables of the suite (PAYROLL_CONSOLE, PAYROLL_KEYS, PAYROLL_FAULTS, ...).\n";
 
 // The exit status of a run the operator ended with Esc at the library's error prompt.

@@ -35,18 +35,8 @@ settled() {
 }
 
 # Waits (up to 30 s) until the screen's first 25 lines are the 80x25 title screen.
-expect_title() {
-  tries=0
-  until [ "$(screen | head -n 25)" = "$title" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 300 ]; then
-      echo "$1"
-      screen
-      exit 1
-    fi
-    sleep 0.1
-  done
-}
+shows_title() { [ "$(screen | head -n 25)" = "$title" ]; }
+expect_title() { wait_for 300 "$1" shows_title; }
 
 check_page() {  # NAME: the run ended with status 0 and printed the whole page
   await_file "$work/$1.status" "kt20 ($1) did not finish after Y"

@@ -1,7 +1,7 @@
 # Shared by the real-terminal tests: a tmux server of the test's own (its own socket, so no
 # other tmux is touched) running one session, and a wait for text on its screen.
-# Before sourcing, set `session` to the session's name. Defines tm, screen, expect and the
-# temporary directory $work, all removed at exit.
+# Before sourcing, set `session` to the session's name. Defines tm, screen, wait_for, expect,
+# await_file and the temporary directory $work, all removed at exit.
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
 
 work=$(mktemp -d)
@@ -15,15 +15,16 @@ trap cleanup EXIT
 
 screen() { tm capture-pane -p -t "$session"; }
 
-# Waits (up to 30 s) until the screen shows the text (a grep option may come first).
-expect() {
-  mode=-F
-  case $1 in -*) mode=$1; shift ;; esac
+# wait_for TENTHS MESSAGE CHECK...: runs CHECK every tenth of a second until it succeeds;
+# after TENTHS tries says MESSAGE, shows the screen and ends the test.
+wait_for() {
+  limit=$1 message=$2
+  shift 2
   tries=0
-  while ! screen | grep -q "$mode" -- "$1"; do
+  until "$@"; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 300 ]; then
-      echo "the screen never showed: $1"
+    if [ "$tries" -gt "$limit" ]; then
+      echo "$message"
       screen
       exit 1
     fi
@@ -31,16 +32,14 @@ expect() {
   done
 }
 
-# Waits (up to 60 s) until the file exists and is not empty.
-await_file() {
-  tries=0
-  while [ ! -s "$1" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 600 ]; then
-      echo "$2"
-      screen
-      exit 1
-    fi
-    sleep 0.1
-  done
+shows() { screen | grep -q "$1" -- "$2"; }
+
+# Waits (up to 30 s) until the screen shows the text (a grep option may come first).
+expect() {
+  mode=-F
+  case $1 in -*) mode=$1; shift ;; esac
+  wait_for 300 "the screen never showed: $1" shows "$mode" "$1"
 }
+
+# Waits (up to 60 s) until the file exists and is not empty.
+await_file() { wait_for 600 "$2" test -s "$1"; }

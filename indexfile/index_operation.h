@@ -55,7 +55,7 @@ bool RunSession(RecordStore& store, Body body) {
       return s.Commit();
     } catch (const IndexDamaged& damage) {
       NoteDamage(damage.what);
-      if (!platform::RaiseError(kIndexDamaged)) return false;
+      if (!store.RaiseDamage()) return false;
     } catch (const IndexAbandoned&) {
       return false;
     }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "indexfile/index_layout.h"
+#include "indexfile/index_operation.h"
 #include "platform/platform.h"
 
 namespace indexfile::detail {
@@ -88,6 +89,12 @@ bool ChannelStore::Write(std::int32_t record, std::span<const std::uint8_t> imag
     held->waiting.clear();
   }
   return written;
+}
+
+bool RecordStore::RaiseDamage() { return platform::RaiseError(kIndexDamaged); }
+
+bool ChannelStore::RaiseDamage() {
+  return platform::RaiseErrorOn(channel_, kIndexDamaged, "index operation on", "the index is damaged");
 }
 
 // The file as the run has made it, with the records still waiting.

@@ -23,6 +23,8 @@ class RecordStore {
   virtual bool Lock() = 0;
   virtual bool LockShared() = 0;  // for a lookup: other lookups may read meanwhile
   virtual bool Unlock() = 0;
+  // Hands a damaged index (63) to the error trap: true for retry.
+  virtual bool RaiseDamage();
 };
 
 class ChannelStore final : public RecordStore {
@@ -36,6 +38,7 @@ class ChannelStore final : public RecordStore {
   bool Lock() override;
   bool LockShared() override;
   bool Unlock() override;
+  bool RaiseDamage() override;  // naming the channel's file
 
  private:
   int channel_;

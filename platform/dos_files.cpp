@@ -476,6 +476,14 @@ namespace {
 // The DOS path of the file open on a channel, for a failure on it; empty for none.
 std::string ChannelPath(int channel) { return IsOpen(channel) ? Channels()[channel].path : std::string(); }
 
+}  // namespace
+
+bool RaiseErrorOn(int channel, int dosError, const char* operation, const char* reason) {
+  return detail::RaiseFailure(operation, ChannelPath(channel), Failure(dosError, 0, reason));
+}
+
+namespace {
+
 // One record read or write: the checks, the injected fault, then the access under the
 // region lock the sharing rule asks for.
 template <typename Bytes, typename Access>

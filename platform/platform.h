@@ -106,6 +106,10 @@ class TrapScope {
 // Hands a failure to the trap in force. Returns true for retry, false for skip; "end"
 // does not return. Library code uses it for failures of its own (error 5 and the like).
 bool RaiseError(int dosError);
+// RaiseError for a failure library code found in the file open on `channel` (a damaged
+// index, say): a program that ends on it names `operation`, the file and `reason` (texts
+// that last as long as the program) in its line on standard error.
+bool RaiseErrorOn(int channel, int dosError, const char* operation, const char* reason);
 
 // The DOS error number for an errno value (ENOENT on a directory 76, ENOSPC 61, ...).
 int DosErrorFromErrno(int err, bool forDirectory = false);

@@ -203,7 +203,9 @@ TEST_F(Inxtool, AnInterruptedAddIsRefusedUntilRepairedAndNoKeyIsLost) {
   const Outcome next = Run("add T K050", "", "PAYROLL_SCREEN_DUMP=screen.txt");
   EXPECT_EQ(next.status, 3);  // the key script ran out at the prompt
   EXPECT_NE(Bytes("screen.txt").find(" 63 "), std::string::npos);
-  EXPECT_EQ(Run("add T K050", "", "PAYROLL_KEYS='<Esc>'").status, 4);
+  const Outcome refused = Run("add T K050", "", "PAYROLL_KEYS='<Esc>'", true);
+  EXPECT_EQ(refused.status, 4);
+  EXPECT_EQ(refused.out, "inxtool: index operation on T.INX failed: the index is damaged (DOS error 63)\n");
   EXPECT_EQ(Bytes("T.INX"), marked);
   EXPECT_EQ(Run("check T").out, "mark: an update was interrupted\n");
   EXPECT_EQ(Run("check T").status, 1);

@@ -32,6 +32,7 @@ Failure ReplacingFile::Begin() {
 }
 
 Failure ReplacingFile::Write(std::string_view bytes) {
+  if (spoilt_) return spoilt_;
   if (const Failure failure = Begin()) return failure;
   const off_t start = Sys().lseek(fd_, 0, SEEK_END);
   std::size_t done = 0;
@@ -40,7 +41,7 @@ Failure ReplacingFile::Write(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const Failure failure = n < 0 ? SystemFailure(errno) : Failure(kDeviceIoError, 0, "the device took nothing");
-      if (start < 0 || Uninterrupted([&] { return Sys().ftruncate(fd_, start); }) != 0) Discard();
+      if (start < 0 || Uninterrupted([&] { return Sys().ftruncate(fd_, start); }) != 0) spoilt_ = failure;
       return failure;
     }
     done += static_cast<std::size_t>(n);
@@ -49,6 +50,7 @@ Failure ReplacingFile::Write(std::string_view bytes) {
 }
 
 Failure ReplacingFile::Commit() {
+  if (spoilt_) return spoilt_;
   if (const Failure failure = Begin()) return failure;
   if (!closed_) {
     // A full disk or a failing device shows here, before the file is given its name; after
@@ -72,6 +74,7 @@ void ReplacingFile::Discard() {
   fd_ = -1;
   temporary_.clear();
   closed_ = false;
+  spoilt_ = Failure();
 }
 
 }  // namespace platform::detail

@@ -18,7 +18,9 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   // Appends the bytes, creating the temporary file on first use. A failure leaves the file
-  // as it was before the call, so that the same bytes can be written again.
+  // as it was before the call, so that the same bytes can be written again; when the part
+  // a failing write left cannot be taken back, every later Write and Commit fails the same
+  // way until Discard, so that no file is made that lacks what was written before.
   Failure Write(std::string_view bytes);
   // Makes the written bytes the file at the path. After a failure the bytes stay ready for
   // another Commit.
@@ -33,6 +35,7 @@ class ReplacingFile {
   std::string temporary_;
   int fd_ = -1;
   bool closed_ = false;  // written, synced and closed, only the rename left
+  Failure spoilt_;        // what left bytes in the file that could not be taken back
 };
 
 }  // namespace platform::detail

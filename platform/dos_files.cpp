@@ -141,7 +141,7 @@ Failure SetLock(int fd, short type, off_t start, off_t length) {
     }
     const double now = detail::SteadySeconds();
     if (deadline < 0) deadline = now + kLockPatienceSeconds;
-    if (now >= deadline) return Failure(kPermissionDenied, conflict);
+    if (now >= deadline) return Failure(kPermissionDenied, conflict, "locked by another program or workstation");
     detail::Pause(pause);
     if (realWait > 0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(std::min(pause, realWait)));

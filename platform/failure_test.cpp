@@ -141,7 +141,7 @@ TEST_F(FailureAtTheEnd, NamesTheOperationThePathAndTheReason) {
          OpenPay();
          if (!platform::LockFile(1)) platform::EndProgram(0);
        },
-       "lock ..\\MASTER\\P!Pay.DAT failed: Resource temporarily unavailable (DOS error 70)", 0,
+       "lock ..\\MASTER\\P!Pay.DAT failed: locked by another program or workstation (DOS error 70)", 0,
        WithLocksHeldElsewhere()},
       {"a failure skipped, then an operation that succeeds", TrapAnswer::Skip,
        [] {

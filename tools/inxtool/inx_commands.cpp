@@ -153,7 +153,11 @@ namespace {
 constexpr int kMostHeldCommands = 100;
 constexpr double kLongestHoldSeconds = 0.05;
 
-bool NextCommandWaiting() { return std::cin.rdbuf()->in_avail() > 0; }
+// With failures injected every command locks for itself, so that the operations counted
+// are those of the single commands, whatever arrives together.
+bool NextCommandWaiting() {
+  return platform::ActiveSettings().faults.empty() && std::cin.rdbuf()->in_avail() > 0;
+}
 
 bool Keyed(std::string_view word) {
   return word == "add" || word == "find" || word == "delete" || word == "keep" || word == "addrec" ||

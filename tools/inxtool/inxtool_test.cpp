@@ -238,6 +238,16 @@ TEST_F(Inxtool, EscAtTheErrorPromptEndsWithFour) {
   EXPECT_EQ(Run("check T").out, "ok\n");
 }
 
+// With failures injected a batch counts the operations of its single commands: after the
+// opening (open, header, open) and the first find (lock, header, branch, leaf, unlock), the
+// ninth operation is the second find's lock.
+TEST_F(Inxtool, WithInjectedFailuresEachBatchCommandLocksForItself) {
+  MakeFullLeaf();
+  const Outcome o = Run("batch T", "find K101\nfind K102\n", "PAYROLL_FAULTS=T.INX:57:1:8 PAYROLL_KEYS='<Esc>'", true);
+  EXPECT_EQ(o.status, 4);
+  EXPECT_EQ(o.out, "0 1\ninxtool: lock T.INX failed: injected fault (DOS error 57)\n");
+}
+
 TEST_F(Inxtool, HelpListsTheCommands) {
   const Outcome o = Run("--help");
   EXPECT_EQ(o.status, 0);

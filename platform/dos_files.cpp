@@ -116,19 +116,27 @@ void ReleaseReadHoldsOfThisProgram();
 
 // Takes (type F_RDLCK / F_WRLCK) or releases (F_UNLCK) a lock on [start, start+length);
 // length 0 means to the end of the file and beyond.
-Failure SetLock(int fd, short type, off_t start, off_t length) {
+struct flock RegionLock(short type, off_t start, off_t length) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = start;
   lock.l_len = length;
+  return lock;
+}
+
+// One attempt at a lock of the whole file, or its release: true when it was had.
+bool WholeFileLockOnce(int fd, short type) {
+  struct flock lock = RegionLock(type, 0, 0);
+  return Sys().lock(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+Failure SetLock(int fd, short type, off_t start, off_t length) {
+  struct flock lock = RegionLock(type, start, length);
   double deadline = -1;  // the clock is read only once a first attempt met another lock
   double pause = kFirstLockPause;
   bool ownHoldsReleased = false;
-  // On the virtual clock the patience passes without real time, but another program's read
-  // hold ends in real time: as long as one may last the attempts also wait for real, so
-  // that programs under test meet each other's holds as they do on the real clock.
-  double realWait = detail::CurrentSettings().clock == ClockKind::Virtual ? kHoldSeconds + kWatcherGraceSeconds : 0;
+  double realWait = 0;
   for (;;) {
     if (Sys().lock(fd, F_OFD_SETLK, &lock) == 0) return {};
     if (errno == EINTR) continue;
@@ -140,7 +148,13 @@ Failure SetLock(int fd, short type, off_t start, off_t length) {
       continue;
     }
     const double now = detail::SteadySeconds();
-    if (deadline < 0) deadline = now + kLockPatienceSeconds;
+    if (deadline < 0) {
+      deadline = now + kLockPatienceSeconds;
+      // On the virtual clock the patience passes without real time, but another program's
+      // read hold ends in real time: as long as one may last the attempts also wait for
+      // real, so that programs under test meet each other's holds as on the real clock.
+      if (detail::CurrentSettings().clock == ClockKind::Virtual) realWait = kHoldSeconds + kWatcherGraceSeconds;
+    }
     if (now >= deadline) return Failure(kPermissionDenied, conflict, "locked by another program or workstation");
     detail::Pause(pause);
     if (realWait > 0) {
@@ -294,10 +308,7 @@ double HoldPause(const Channel& ch) { return ch.clientCaches ? kHoldPauseSeconds
 // Ends the channel's read hold; no new one before `pauseUntil`.
 void EndReadHold(Channel& ch, double pauseUntil) {
   if (!ch.holding) return;
-  struct flock lock {};
-  lock.l_type = F_UNLCK;
-  lock.l_whence = SEEK_SET;
-  Sys().lock(ch.fd, F_OFD_SETLK, &lock);
+  WholeFileLockOnce(ch.fd, F_UNLCK);
   ch.holding = false;
   ch.held.Forget();
   ch.knownLength = -1;
@@ -358,15 +369,11 @@ void ReleaseReadHoldsOfThisProgram() {
 // Takes a read hold for a channel that reads without a lock of its own, where holds pay:
 // one attempt, never a wait. True when the channel holds one now.
 bool ReadHold(Channel& ch) {
-  if (ch.holding && RealSeconds() < ch.holdSince + kHoldSeconds) return true;
-  if (ch.holding) EndReadHold(ch, RealSeconds() + HoldPause(ch));
-  if (ch.lock != WholeFile::Unlocked) return false;
   const double now = RealSeconds();
-  if (now < ch.noHoldBefore) return false;
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  if (Sys().lock(ch.fd, F_OFD_SETLK, &lock) != 0) {  // another's lock: read as without holds
+  if (ch.holding && now < ch.holdSince + kHoldSeconds) return true;
+  if (ch.holding) EndReadHold(ch, now + HoldPause(ch));
+  if (ch.lock != WholeFile::Unlocked || now < ch.noHoldBefore) return false;
+  if (!WholeFileLockOnce(ch.fd, F_RDLCK)) {  // another's lock: read as without holds
     ch.noHoldBefore = now + HoldPause(ch);
     return false;
   }

@@ -30,8 +30,12 @@ void DecodeHeader(codec::ConstBytes image, IndexHeader& header) {
   for (const auto& number : kHeaderNumbers) header.*number.field = codec::GetInt32(image, number.offset);
   header.fileTitle = codec::GetText(image, kFileTitle.offset, kFileTitle.width);
   header.keyLength = codec::GetInt16(image, kKeyLength.offset);
-  header.updateInProgress = image.size() >= kIndexHeaderLength &&
-                            std::equal(kUpdateMark.begin(), kUpdateMark.end(), image.begin() + kMarkOffset);
+  header.updateInProgress = HasUpdateMark(image);
+}
+
+bool HasUpdateMark(codec::ConstBytes image) {
+  return image.size() >= kIndexHeaderLength &&
+         std::equal(kUpdateMark.begin(), kUpdateMark.end(), image.begin() + kMarkOffset);
 }
 
 void EncodeHeader(const IndexHeader& header, codec::Bytes image) {

@@ -119,6 +119,8 @@ void DecodeHeader(codec::ConstBytes image, IndexHeader& header);
 // bytes) after them when the image is long enough.
 void EncodeHeader(const IndexHeader& header, codec::Bytes image);
 void SetUpdateMark(codec::Bytes image, bool set);
+// Whether the image is long enough to hold the mark and holds it.
+bool HasUpdateMark(codec::ConstBytes image);
 
 // Offsets of a node's fields for key width K.
 struct NodeLayout {

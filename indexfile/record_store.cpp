@@ -40,11 +40,6 @@ HeldLock* Held(int channel) {
   return channel >= 1 && channel <= platform::kMaxChannel ? &held[static_cast<std::size_t>(channel)] : nullptr;
 }
 
-bool CarriesMark(std::span<const std::uint8_t> image) {
-  return image.size() >= kIndexHeaderLength &&
-         std::equal(kUpdateMark.begin(), kUpdateMark.end(), image.begin() + kMarkOffset);
-}
-
 // A run of updates under the lock this program keeps, not yet spoilt.
 HeldLock* Updating(int channel) {
   HeldLock* held = Held(channel);
@@ -73,22 +68,22 @@ bool ChannelStore::WriteBranch(std::int32_t record, std::span<const std::uint8_t
 
 bool ChannelStore::Write(std::int32_t record, std::span<const std::uint8_t> image) {
   HeldLock* held = Updating(channel_);
-  if (held != nullptr && record == 1 && held->marked) {
-    if (!CarriesMark(image)) held->waiting[1].assign(image.begin(), image.end());
+  if (held == nullptr) return platform::WriteRecord(channel_, record, image);
+  if (record == 1 && held->marked) {
+    if (!HasUpdateMark(image)) held->waiting[1].assign(image.begin(), image.end());
     return true;  // the file carries the mark already; the header waits for the end
   }
-  if (held != nullptr) held->waiting.erase(record);  // what waited for this record is out of date
+  held->waiting.erase(record);  // what waited for this record is out of date
   // Spoilt until the write is known to be done: one the operator ends the program at
   // leaves the mark on the file whatever is done with the lock after.
-  if (held != nullptr) held->spoilt = true;
-  const bool written = platform::WriteRecord(channel_, record, image);
-  if (held != nullptr && written) {
-    held->spoilt = false;
-    if (record == 1 && CarriesMark(image)) held->marked = true;
-  } else if (held != nullptr) {
+  held->spoilt = true;
+  if (!platform::WriteRecord(channel_, record, image)) {
     held->waiting.clear();
+    return false;
   }
-  return written;
+  held->spoilt = false;
+  if (record == 1 && HasUpdateMark(image)) held->marked = true;
+  return true;
 }
 
 bool RecordStore::RaiseDamage() { return platform::RaiseError(kIndexDamaged); }

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "codec/codec.h"
+#include "platform/command_test_support.h"
 #include "platform/platform.h"
 #include "platform/test_support.h"
 
@@ -39,15 +40,7 @@ std::string Slurp(const fs::path& path) {
   return ss.str();
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return platform::testing::RunCommand(command).out; }
 
 // Blanks squeezed to one and trimmed: pdftotext spaces words by their distance.
 std::string Squeezed(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "codec/codec.h"
+#include "platform/command_test_support.h"
 #include "report/kt20_run_fixture.h"
 #include "report/number_picture.h"
 
@@ -63,15 +64,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return platform::testing::RunCommand(command).out; }
 
 // Each month's rows of the worksheet added up and printed as the page prints them: count,
 // wages, further pay, total, above the ceiling, net.

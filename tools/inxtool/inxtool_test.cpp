@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tools/command_test_support.h"
+#include "platform/command_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Outcome = tools::testing::CommandOutcome;
+using Outcome = platform::testing::CommandOutcome;
 
 class Inxtool : public ::testing::Test {
  protected:
@@ -39,7 +39,7 @@ class Inxtool : public ::testing::Test {
     std::ofstream(in, std::ios::binary) << input;
     const std::string command = "cd '" + dir_.string() + "' && env PAYROLL_CLOCK=virtual " + environment + " '" + tool_ + "' " + arguments +
                                 " < stdin.txt " + (keepErrors ? "2>&1" : "2>/dev/null");
-    return tools::testing::RunCommand(command);
+    return platform::testing::RunCommand(command);
   }
 
   std::string Bytes(const std::string& name) const {
@@ -347,7 +347,7 @@ TEST_F(Inxtool, ABatchWaitingForItsNextLineHoldsNoLock) {
   ASSERT_EQ(Run("create T 8").status, 0);
   const std::string env = "env PAYROLL_CLOCK=virtual PAYROLL_CONSOLE=headless ";
   const std::string other = env + "'" + tool_ + "' add T OTHER";  // no keys: a wait ends it with 3
-  const Outcome o = tools::testing::RunCommand(
+  const Outcome o = platform::testing::RunCommand(
       "cd '" + dir_.string() + "' && { printf 'add ONE\\nadd TWO\\nfind ONE\\n'; sleep 0.5; " + other +
       " >other.txt; echo \"other $?\" >>other.txt; printf 'find OTHER\\nadd THREE\\n'; } | " + env + "'" + tool_ +
       "' batch T");

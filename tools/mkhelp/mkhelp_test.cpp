@@ -12,7 +12,7 @@
 
 #include "browse/help_file.h"
 #include "codec/codec.h"
-#include "tools/command_test_support.h"
+#include "platform/command_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -203,7 +203,7 @@ class MkhelpProgram : public ::testing::Test {
   Outcome Run(const std::string& arguments) {
     const std::string command =
         "cd '" + dir_.string() + "' && '" + tool_ + "' " + arguments + " 2>stderr.txt";
-    const tools::testing::CommandOutcome ran = tools::testing::RunCommand(command);
+    const platform::testing::CommandOutcome ran = platform::testing::RunCommand(command);
     return Outcome{ran.out, Read("stderr.txt"), ran.status};
   }
   void Write(const std::string& name, const std::string& text) {

@@ -11,13 +11,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/command_test_support.h"
+#include "platform/command_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Outcome = tools::testing::CommandOutcome;
+using Outcome = platform::testing::CommandOutcome;
 
 class SuitedemoCall : public ::testing::Test {
  protected:
@@ -40,7 +40,7 @@ class SuitedemoCall : public ::testing::Test {
                                 "' && PAYROLL_CONSOLE=headless PAYROLL_CLOCK=virtual PAYROLL_KEYS=\"$(cat keys)\" "
                                 "PAYROLL_SCREEN_DUMP=dump.txt " + environment + " '" + program_ + "' call " +
                                 arguments + " 2>stderr.txt";
-    return tools::testing::RunCommand(command);
+    return platform::testing::RunCommand(command);
   }
 
   std::string File(const std::string& name) {

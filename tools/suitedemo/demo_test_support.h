@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "codec/codec.h"
-#include "tools/command_test_support.h"
+#include "platform/command_test_support.h"
 #include "tools/suitedemo/employee_record.h"
 #include "tools/suitedemo/employee_sample.h"
 
@@ -97,7 +97,7 @@ class DemoProgram : public ::testing::Test {
   std::string Find(const std::string& code) const {
     const std::string command =
         "'" + (bin_ / "inxtool").string() + "' find '" + (dir_ / "SUITEDEM").string() + "' '" + code + "' 2>&1";
-    std::string out = tools::testing::RunCommand(command).out;
+    std::string out = platform::testing::RunCommand(command).out;
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }

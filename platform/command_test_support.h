@@ -1,5 +1,5 @@
-// For the tests of the tools: a command line run through the shell, with what it wrote on
-// standard output and its exit status.
+// For tests that run a program: a command line run through the shell, with what it wrote
+// on standard output and its exit status.
 #pragma once
 
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace tools::testing {
+namespace platform::testing {
 
 struct CommandOutcome {
   std::string out;
@@ -25,4 +25,4 @@ inline CommandOutcome RunCommand(const std::string& command) {
   return outcome;
 }
 
-}  // namespace tools::testing
+}  // namespace platform::testing

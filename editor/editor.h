@@ -64,7 +64,8 @@ void EditNumber(std::int16_t field, FieldTable& fields, float& key, float& chang
 
 // The field text of a stored number for a number field of the type and length code. A
 // number too wide for the field keeps all its digits, so the text is then longer than the
-// field but still reads back as the stored number.
+// field but still reads back as the stored number. A whole-number field (type 97) of 0 is
+// blank, unless it has a single position, which then shows the "0".
 std::string NumberFieldText(double value, std::int16_t type, std::int16_t lengthCode);
 
 // Draws the field under edit (characters textScroll + 1 to textScroll + visibleWidth of

@@ -57,9 +57,10 @@ std::string NumberFieldText(double value, std::int16_t type, std::int16_t length
     return RightAligned(integer, ip) + separator + decimals;
   }
   if (type == 97) {
+    // A 0 shorter than the field leaves it blank; a field of one position shows the "0".
     const double whole = std::trunc(value);
-    return whole == 0 ? std::string(static_cast<std::size_t>(ip), ' ')
-                      : RightAligned(ValueText(whole), ip);
+    if (whole == 0 && ip > 1) return std::string(static_cast<std::size_t>(ip), ' ');
+    return RightAligned(ValueText(whole), ip);
   }
   return (text + std::string(static_cast<std::size_t>(ip), ' '))
       .substr(0, static_cast<std::size_t>(ip));

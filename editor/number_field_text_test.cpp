@@ -34,6 +34,11 @@ TEST(NumberFieldText, StoredNumbersBecomeTheTextsOfTheirFields) {
       {123.456, 0, 30, "123"},
       {3, 98, 2, "3.00"},           // no integer width in the code: one position
       {7, 97, 5, "7"},
+      {0, 97, 10, "0"},             // a 0 as wide as the field is its text, not a blank
+      {0.4, 97, 10, "0"},
+      {-0.5, 97, 10, "0"},
+      {0, 97, 5, "0"},
+      {0, 97, 20, "  "},
   };
   for (const Case& c : cases)
     EXPECT_EQ(NumberFieldText(c.value, c.type, c.code), c.text)

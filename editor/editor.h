@@ -71,7 +71,8 @@ std::string NumberFieldText(double value, std::int16_t type, std::int16_t length
 // Draws the field under edit (characters textScroll + 1 to textScroll + visibleWidth of
 // its text, in 8 on 7), scrolls that window to keep cursor position `s` inside it, redraws
 // a grid form shifted by the same amount when field 69 holds a grid descriptor, and puts
-// the screen cursor on position s.
+// the screen cursor on position s. A window of no width (0 or less) shows no character,
+// and the scroll still follows the cursor as for any window.
 void ShowField(std::int16_t field, float s, std::int16_t& textScroll, std::int16_t visibleWidth,
                const FieldTable& fields);
 

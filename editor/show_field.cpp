@@ -19,7 +19,8 @@ void ShowField(std::int16_t field, float s, std::int16_t& textScroll, std::int16
                const FieldTable& fields) {
   if (!detail::HasField(fields, field)) return;
   const double cursor = std::isnan(s) ? 1.0 : std::clamp<double>(s, -kCursorLimit, kCursorLimit);
-  const double width = std::max<std::int16_t>(visibleWidth, 1);
+  // A window of no width (or less) shows nothing; the text scroll still follows the cursor.
+  const double width = std::max<std::int16_t>(visibleWidth, 0);
   // The cursor moves one position per key, so one step left is enough, and the first
   // position brings the window back to the start.
   double t = std::max<std::int16_t>(textScroll, 0);

@@ -58,6 +58,35 @@ TEST_F(ShowFieldTest, AWideTextScrollsToKeepTheCursorInItsWindow) {
   }
 }
 
+// A window of no width shows no character of the text, yet scrolls as any window does:
+// right of it the cursor pushes the scroll up to its own position, on or left of it the
+// scroll steps back by one and asks for a redraw.
+TEST_F(ShowFieldTest, AWindowOfNoWidthDrawsNothingButStillScrolls) {
+  struct Case {
+    float s;
+    std::int16_t t, v, tAfter;
+    std::int32_t pending;
+    int cursorColumn;
+  } cases[] = {
+      {5, 0, 0, 5, 0, 4},  {1, 0, 0, 1, 0, 4},  {3, 3, 0, 2, 1, 5},
+      {1, 4, 0, 0, 1, 5},  {5, 0, -3, 5, 0, 4}, {60, 7, 0, 60, 0, 4},
+  };
+  for (const auto& c : cases) {
+    Begin();
+    FieldTable fields = OneField(2, {3, 5, 60, 0, kSixty});
+    std::int16_t t = c.t;
+    ShowField(2, c.s, t, c.v, fields);
+    EXPECT_EQ(t, c.tAfter) << "s " << c.s << " t " << c.t << " v " << c.v;
+    EXPECT_EQ(Shared(TextScroll), c.tAfter) << "s " << c.s << " t " << c.t;
+    EXPECT_EQ(Shared(RedrawPending), c.pending) << "s " << c.s << " t " << c.t;
+    for (int row = 1; row <= platform::kRows; ++row)
+      EXPECT_TRUE(RowBlank(row)) << "s " << c.s << " row " << row;
+    EXPECT_EQ(Attribute(3, 5), 0x07) << "s " << c.s;
+    EXPECT_EQ(platform::CursorRow(), 3) << "s " << c.s;
+    EXPECT_EQ(platform::CursorColumn(), c.cursorColumn) << "s " << c.s << " t " << c.t;
+  }
+}
+
 TEST_F(ShowFieldTest, HomeBringsTheWindowBackAndAsksForARedraw) {
   Begin();
   FieldTable fields = OneField(2, {3, 5, 60, 0, kSixty});

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/editor.h"
+
 namespace browse {
 
 // Shows topic `topic` of the help file `topicName` + ".EHp" (language 1) or ".THp" (any
@@ -22,9 +24,13 @@ void ShowHelp(std::string_view topicName, std::int16_t language, std::int16_t to
 // record's first field on Enter, `keyLength` blanks when the table holds no keys, and an
 // empty text when the operator leaves with Esc or the data file is locked elsewhere. The
 // index stays locked against other workstations while the list is open.
+// The find prompt is field 70 of the caller's form table, the one field of it the list
+// uses: its text comes in (a text that is not blank makes the first Esc clear it and keep
+// the list open) and the field goes back as the list leaves it, holding the last find
+// text. A table without field 70 is left as it is, and the list starts with a blank one.
 std::string ListRecords(std::int16_t channel, std::int16_t top, std::int16_t left, std::int16_t rows,
                         std::int16_t language, std::string_view heading,
                         std::span<const std::int32_t> widths, std::int16_t fieldCount,
-                        std::int16_t keyLength, std::int16_t mode);
+                        std::int16_t keyLength, std::int16_t mode, editor::FieldTable& fields);
 
 }  // namespace browse

@@ -124,6 +124,67 @@ TEST_F(ListRecordsTest, EscAfterAFindClearsTheFieldAndTheRememberedTextComesBack
   }
 }
 
+// The find prompt is field 70 of the caller's form table: a find text an earlier list left
+// there is cleared by the first Esc, which keeps the list open, and the list leaves the
+// field as it stands at the end.
+TEST_F(ListRecordsTest, TheFindFieldIsTheCallersFieldSeventy) {
+  Build({});
+  const std::size_t length = static_cast<std::size_t>(InnerWidth() - 18);
+  const std::string r5 = codec::PadRight("R0005", length);
+  struct Case {
+    const char* left;  // field 70's text before the call
+    const char* script;
+    bool returned;
+    const char* result;
+    std::string after;  // field 70's text afterwards
+  } cases[] = {
+      {"R0005", "<Esc>", false, "", "     "},  // cleared, the list still open
+      {"R0005", "<Esc><Esc>", true, "", "     "},
+      {"R0005", "<Esc><Enter>", true, "R0001   ", "     "},
+      {"R0005", "<Enter>", true, "R0001   ", "R0005"},  // untouched without a find or an Esc
+      {"     ", "<Esc>", true, "", "     "},
+      {"", "<Esc>", true, "", ""},
+      {"", "<F7>R0005<Enter><Enter>", true, "R0005   ", r5},
+      {"", "<F7>R0005<Enter><Esc>", false, "", std::string(length, ' ')},
+      {"R0002", "<F7><Esc><Esc>", true, "", std::string(length, ' ')},  // the prompt offers no old text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.left) + " " + c.script);
+    const Outcome o = List(c.script, {}, [&] { form_.FieldText[70] = c.left; });
+    EXPECT_EQ(o.returned, c.returned);
+    EXPECT_EQ(o.result, c.result);
+    EXPECT_EQ(form_.FieldText[70], c.after);
+  }
+  // A find sets the field up where the prompt stands.
+  EXPECT_EQ(form_.FieldRow[70], call_.top + 1);
+  EXPECT_EQ(form_.FieldCol[70], call_.left + 18);
+  EXPECT_EQ(form_.FieldLen[70], static_cast<std::int16_t>(length));
+  EXPECT_EQ(form_.FieldType[70], 0);
+}
+
+// Nothing of the caller's form but field 70 acts on the list: a grid descriptor in field
+// 69 draws no grid while the find prompt is edited, and a table without field 70 is left
+// as it is.
+TEST_F(ListRecordsTest, NoOtherFieldOfTheCallersFormIsUsedOrChanged) {
+  Build({});
+  const Outcome grid = List("<F7>R0005<Enter><Enter>", {}, [&] {
+    form_.FieldText[69] = ",3,20,0,3,";
+    form_.FieldText[5] = "kept";
+    editor::GridLines() = {"GRID HEADER", "GRID LINE 1", "GRID LINE 2", "GRID LINE 3"};
+  });
+  EXPECT_EQ(grid.result, "R0005   ");
+  EXPECT_EQ(Screen(), screen_);
+  EXPECT_EQ(form_.FieldText[69], ",3,20,0,3,");
+  EXPECT_EQ(form_.FieldText[5], "kept");
+  editor::GridLines().clear();
+
+  const Outcome small = List("<F7>R0005<Enter><Esc><Esc>", {}, [&] { form_ = editor::FieldTable(20); });
+  EXPECT_TRUE(small.returned);
+  EXPECT_EQ(small.result, "");
+  EXPECT_EQ(form_.FieldText.size(), 21u);
+  EXPECT_EQ(form_.FieldRow.size(), 21u);
+}
+
 TEST_F(ListRecordsTest, AfterAFindOnlyTheFindLineInsideTheFrameIsBlanked) {
   Build({});
   for (const int left : {5, 37}) {  // at 37 the frame ends at column 79

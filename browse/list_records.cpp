@@ -58,7 +58,7 @@ std::optional<RecordLayout> UsableLayout(int top, int left, int rows, std::span<
 std::string ListRecords(std::int16_t channel, std::int16_t top, std::int16_t left, std::int16_t rows,
                         std::int16_t language, std::string_view heading,
                         std::span<const std::int32_t> widths, std::int16_t fieldCount,
-                        std::int16_t keyLength, std::int16_t mode) {
+                        std::int16_t keyLength, std::int16_t mode, editor::FieldTable& fields) {
   const std::optional<RecordLayout> layout = UsableLayout(top, left, rows, widths, fieldCount);
   if (!layout) {
     platform::RaiseError(platform::kIllegalFunctionCall);
@@ -86,7 +86,7 @@ std::string ListRecords(std::int16_t channel, std::int16_t top, std::int16_t lef
   // An ended program (the operator's Esc at an error prompt) leaves the screen as it is.
   std::string result;
   try {
-    detail::ListSession session(channel, keyLength, language, header, geometry, *layout, mode == 1);
+    detail::ListSession session(channel, keyLength, language, header, geometry, *layout, mode == 1, fields);
     result = session.Run();
   } catch (const detail::ListAbandoned&) {
     result.clear();

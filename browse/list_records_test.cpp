@@ -262,7 +262,8 @@ TEST_F(ListRecordsTest, ArgumentsThatDescribeNoUsableListAreRefusedWithError5) {
       codes.push_back(code);
       return platform::TrapAnswer::Skip;
     });
-    EXPECT_EQ(ListRecords(kIndex, c.top, c.left, c.rows, 1, "", table_.widths, c.fields, 8, 0), "");
+    editor::FieldTable form;
+    EXPECT_EQ(ListRecords(kIndex, c.top, c.left, c.rows, 1, "", table_.widths, c.fields, 8, 0, form), "");
     EXPECT_EQ(codes, std::vector<int>{5});
     EXPECT_EQ(Screen(), before);
     EXPECT_EQ(platform::WaitKey(), "\r");

@@ -3,9 +3,29 @@
 #include "browse/list_window.h"
 
 namespace browse::detail {
+namespace {
+
+bool Holds(const editor::FieldTable& table, std::size_t field) {
+  return field < table.FieldRow.size() && field < table.FieldCol.size() && field < table.FieldLen.size() &&
+         field < table.FieldText.size() && field < table.FieldType.size();
+}
+
+// The find field of one table into the other, when both hold it.
+void CopyFindField(const editor::FieldTable& from, editor::FieldTable& to) {
+  constexpr auto n = static_cast<std::size_t>(kFindField);
+  if (!Holds(from, n) || !Holds(to, n)) return;
+  to.FieldRow[n] = from.FieldRow[n];
+  to.FieldCol[n] = from.FieldCol[n];
+  to.FieldLen[n] = from.FieldLen[n];
+  to.FieldText[n] = from.FieldText[n];
+  to.FieldType[n] = from.FieldType[n];
+}
+
+}  // namespace
 
 ListSession::ListSession(int channel, int keyLength, std::int16_t language, const indexfile::IndexHeader& header,
-                         const ListGeometry& geometry, const RecordLayout& layout, bool crossReference)
+                         const ListGeometry& geometry, const RecordLayout& layout, bool crossReference,
+                         editor::FieldTable& form)
     : channel_(channel),
       keyLength_(keyLength),
       language_(language),
@@ -15,7 +35,12 @@ ListSession::ListSession(int channel, int keyLength, std::int16_t language, cons
       chain_(channel, keyLength),
       data_(channel, crossReference, layout),
       page_(chain_, header.keyCount, header.rootNode, geometry.rows),
-      lineKeys_(static_cast<std::size_t>(geometry.rows)) {}
+      lineKeys_(static_cast<std::size_t>(geometry.rows)),
+      form_(form) {
+  CopyFindField(form_, fields_);
+}
+
+ListSession::~ListSession() { CopyFindField(fields_, form_); }
 
 // Every filled line reads its data record again and keeps its first field as its key; an
 // empty line's key is blanks as wide as that field.

@@ -18,10 +18,15 @@ inline constexpr std::int16_t kFindField = 70;
 
 class ListSession {
  public:
-  // The geometry and the layout must outlive the session, which keeps references to them;
-  // the header is read in the constructor only.
+  // The geometry, the layout and the caller's form table must outlive the session, which
+  // keeps references to them; the header is read in the constructor only. The find field
+  // comes from the form table here and goes back to it when the session ends.
   ListSession(int channel, int keyLength, std::int16_t language, const indexfile::IndexHeader& header,
-              const ListGeometry& geometry, const RecordLayout& layout, bool crossReference);
+              const ListGeometry& geometry, const RecordLayout& layout, bool crossReference,
+              editor::FieldTable& form);
+  ~ListSession();
+  ListSession(const ListSession&) = delete;
+  ListSession& operator=(const ListSession&) = delete;
 
   // Handles keys until Enter (the cursor line's key, cut to the key length) or Esc (an
   // empty text). Throws ListAbandoned when a read of the index was skipped.
@@ -46,6 +51,9 @@ class ListSession {
   std::vector<std::string> lineKeys_;
   int searchColumn_ = 1;  // among the shown fields
   std::string findText_;  // remembered, without trailing blanks
+  // The find prompt is edited in a table of its own, so that nothing else of the caller's
+  // form (a grid descriptor in field 69) acts on the list; only field 70 is shared.
+  editor::FieldTable& form_;
   editor::FieldTable fields_;
 };
 

@@ -91,9 +91,11 @@ class ListRecordsTest : public indexfile::testing::IndexFiles {
     }
   }
 
-  // The record list on a screen full of letters, with these keys.
+  // The record list on a screen full of letters, with these keys, and a new form table
+  // (form_) that `before` may fill.
   Outcome List(const std::string& keys, const Call& call = {}, const std::function<void()>& before = {}) {
     call_ = call;
+    form_ = editor::FieldTable();
     Restart(keys);
     OpenTable();
     platform::KitInit(1);
@@ -107,7 +109,7 @@ class ListRecordsTest : public indexfile::testing::IndexFiles {
     try {
       const std::string result =
           ListRecords(kIndex, call.top, call.left, call.rows, call.language, call.heading, table_.widths,
-                      static_cast<std::int16_t>(table_.widths.size()), call.keyLength, call.mode);
+                      static_cast<std::int16_t>(table_.widths.size()), call.keyLength, call.mode, form_);
       return {true, result};
     } catch (const platform::ProgramEnd& end) {
       return {false, "", end.status};
@@ -163,6 +165,7 @@ class ListRecordsTest : public indexfile::testing::IndexFiles {
 
   Table table_;
   Call call_;
+  editor::FieldTable form_;
   std::string screen_;
 };
 

@@ -54,7 +54,7 @@ std::optional<Value> ListTable(CallState& c) {
       (mode != 1 || platform::OpenFile(channel + 2, base + ".XRF", 4))) {
     result = browse::ListRecords(static_cast<I16>(channel), c.Get<I16>("top"), c.Get<I16>("left"), c.Get<I16>("rows"),
                                  c.Get<I16>("language"), c.Get<std::string>("heading"), widths, c.Get<I16>("count"),
-                                 keyLength, mode);
+                                 keyLength, mode, c.fields);
   }
   for (int k = channel; k <= last; ++k) platform::CloseFile(k);
   return result;

@@ -150,6 +150,25 @@ TEST_F(SuitedemoCall, ListRecordsOpensTheTableAsAnApplicationDoesAndReturnsThePi
     EXPECT_EQ(o.status, 0) << c.mode << c.keys << File("stderr.txt");
     EXPECT_EQ(Arguments(o.out), printed + "mode=" + c.mode + "\nresult=" + c.result + "\n") << c.mode << c.keys;
   }
+
+  // The find prompt is the form's field 70: a text given there is cleared by the first Esc,
+  // and the field is printed as the list left it.
+  struct FindCase {
+    std::string given, keys, result, after;
+  } const finds[] = {
+      {"K0002", "<Esc><Esc>", "", "     "},
+      {"K0002", "<Esc><Enter>", "AAAAA", "     "},
+      {"K0002", "<Enter>", "AAAAA", "K0002"},
+      {"", "<F7>BBB<Enter><Enter>", "BBBBB", "BBB       "},
+  };
+  for (const auto& c : finds) {
+    const Outcome o = Call(arguments + " mode=0 'field.70.text=" + c.given + "'", c.keys);
+    EXPECT_EQ(o.status, 0) << c.keys << File("stderr.txt");
+    EXPECT_EQ(Arguments(o.out), printed + "mode=0\nresult=" + c.result + "\n") << c.given << c.keys;
+    EXPECT_NE(o.out.find("shared.70=0\nfield.70.text=" + c.after + "\ncursor="), std::string::npos)
+        << c.given << c.keys << "\n" << o.out;
+  }
+  EXPECT_EQ(Call(arguments + " mode=0 field.70.text=K0002", "<Esc>").status, 3);  // the list is still open
 }
 
 TEST_F(SuitedemoCall, ShowHelpWithoutHelpFilesShowsTheErrorBoxForEachLanguageAndMakesNoFile) {

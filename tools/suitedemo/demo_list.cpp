@@ -29,9 +29,11 @@ void BrowseEmployees(const EmployeeTable& table) {
   for (;;) {
     ShowScreenTitle(u8"รายชื่อพนักงาน / Employee list");
     ShowKeyHint(u8"Enter=เลือก  F7=ค้นหา  Alt-F1..F3=คอลัมน์ค้นหา  F1=คำอธิบาย");
+    // Each visit of the list starts without a find text, so that one Esc leaves it.
+    editor::FieldTable findField;
     const std::string key =
         browse::ListRecords(static_cast<std::int16_t>(table.IndexChannel()), kTop, kLeft, kRows, kLanguage, heading,
-                            widths, static_cast<std::int16_t>(widths.size()), kKeyLength, kMode);
+                            widths, static_cast<std::int16_t>(widths.size()), kKeyLength, kMode, findField);
     if (codec::TrimBlanks(key).empty()) return;
     if (const std::int32_t recordNumber = table.Find(key)) EditEmployee(table, recordNumber);
   }

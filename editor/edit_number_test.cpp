@@ -103,6 +103,29 @@ TEST_F(EditNumberTest, TheFieldShowsUnderEditWithTheCursorOnItsEntryPosition) {
   EXPECT_EQ(Attribute(5, 10), 0x07);
 }
 
+// A decimal or two-part field whose length code has no decimals has nothing to enter
+// after its separator: "." and ":" beep like any other refused key, Right stays in the
+// integer part, and the digits that follow still come in there.
+TEST_F(EditNumberTest, AFieldWithoutDecimalsNeverEntersThem) {
+  const Case cases[] = {
+      {98, 50, "", ".5<Enter>", "    5.", 13, 1, 1},
+      {98, 50, "", ":5<Enter>", "    5.", 13, 1, 1},
+      {98, 50, "", "<Right>5<Left>6<Enter>", "   56.", 13, 1, 0},
+      {99, 50, "", ":5<Enter>", "    5:", 13, 1, 1},
+      {99, 50, "", ".5<Enter>", "    5:", 13, 1, 1},
+      {99, 50, "", "<Right>5<Del>", "    5:", 383, 1, 0},  // Del in the integer part ends the edit
+      {99, 50, "   12:", "<BS>.:<Enter>", "    1:", 13, 1, 2},
+  };
+  for (const Case& c : cases) Check(c);
+  for (const char* keys : {"1.", "1:", "1<Right>"}) {
+    Begin(keys);
+    FieldTable fields = OneField(kField, {5, 10, 50, 99, ""});
+    float key = 0, changed = 0, sound = 0;
+    EXPECT_THROW(EditNumber(kField, fields, key, changed, sound), platform::ProgramEnd);
+    EXPECT_EQ(platform::CursorColumn(), 14) << keys;  // still on the last integer position
+  }
+}
+
 TEST_F(EditNumberTest, EditFieldHandsNumberFieldsOverAndTheirClickAlwaysSounds) {
   Begin("5<Enter>");
   FieldTable fields = OneField(kField, {5, 10, 50, 97, ""});

@@ -59,7 +59,8 @@ void EditField(std::int16_t field, FieldTable& fields, float& key, float& change
 // ".", 99 two-part numbers with ":" (hours and minutes). Same arguments as EditField;
 // refusals sound the standard beep whatever `sound` says. A stored number too wide for
 // the field shows as asterisks, and its text comes back unchanged unless a new number is
-// typed.
+// typed. A type-98 or type-99 field whose length code gives no decimals keeps entry in its
+// integer part: "." and ":" beep, and Right does nothing.
 void EditNumber(std::int16_t field, FieldTable& fields, float& key, float& changed, float& sound);
 
 // The field text of a stored number for a number field of the type and length code. A

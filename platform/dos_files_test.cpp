@@ -14,6 +14,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "codec/codec.h"
 #include "platform/internal.h"
 #include "platform/system_calls.h"
 #include "platform/platform.h"
@@ -193,6 +194,18 @@ TEST_F(DosFiles, InjectedFaultsSkipThenFailThenPass) {
   EXPECT_TRUE(platform::WriteRecord(1, 1, rec));
   EXPECT_EQ(platform::FileLength(1), 4);  // nothing was written by the failing write
   EXPECT_EQ(trap.codes, (std::vector<int>{61, 61}));
+}
+
+// The setting is UTF-8; the program names its files in TIS-620.
+TEST_F(DosFiles, AThaiFaultNameMatchesTheProgramsTis620Name) {
+  platform::Settings s = Headless();
+  s.faults = reinterpret_cast<const char*>(u8"ข้อมูล.DAT:61:1");
+  ASSERT_TRUE(platform::Start(s));
+  RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  EXPECT_FALSE(platform::OpenFile(1, "..\\MASTER\\" + codec::Tis(u8"ข้อมูล") + ".DAT", 4));
+  EXPECT_TRUE(platform::OpenFile(1, "..\\MASTER\\" + codec::Tis(u8"ข้อมูล") + ".DAT", 4));
+  EXPECT_EQ(trap.codes, std::vector<int>{61});
 }
 
 TEST_F(DosFiles, HugeFaultCountsAreCountedWithoutOverflow) {

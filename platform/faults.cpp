@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "codec/codec.h"
 #include "platform/internal.h"
 
 namespace platform::detail {
@@ -43,10 +44,17 @@ bool ParseNumber(std::string_view text, long& value) {
   return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
-bool Parse(const std::string& list, std::vector<Fault>& out, std::string* error) {
+// The list comes from outside in UTF-8, and the program's file names are TIS-620: a name
+// that is not UTF-8 of characters TIS-620 has could never match one and is refused.
+bool Parse(const std::string& utf8, std::vector<Fault>& out, std::string* error) {
   out.clear();
-  if (list.empty()) return true;
-  for (const std::string_view item : Split(list, ',')) {
+  if (utf8.empty()) return true;
+  const std::optional<std::string> list = codec::StrictTis620(utf8);
+  if (!list) {
+    if (error) *error = "PAYROLL_FAULTS: " + codec::Tis620Problem(utf8);
+    return false;
+  }
+  for (const std::string_view item : Split(*list, ',')) {
     const auto fields = Split(item, ':');
     Fault fault{};
     long code = 0;
@@ -56,7 +64,7 @@ bool Parse(const std::string& list, std::vector<Fault>& out, std::string* error)
                     ParseNumber(fields[2], fault.count) &&
                     (fields.size() == 3 || ParseNumber(fields[3], fault.skip));
     if (!ok) {
-      if (error) *error = "PAYROLL_FAULTS: malformed entry \"" + std::string(item) + "\"";
+      if (error) *error = "PAYROLL_FAULTS: malformed entry \"" + codec::ToUtf8(item) + "\"";
       return false;
     }
     fault.name = Upper(fields[0]);

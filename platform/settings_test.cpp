@@ -80,6 +80,10 @@ TEST(Settings, MalformedValuesGiveAMessageNamingTheVariable) {
       {{"PAYROLL_KEYS", "<Nope>"}, "PAYROLL_KEYS"},
       {{"PAYROLL_FAULTS", "A.DAT:70"}, "PAYROLL_FAULTS"},
       {{"PAYROLL_FAULTS", "A.DAT:x:1"}, "PAYROLL_FAULTS"},
+      {{"PAYROLL_FAULTS", "A\xff.DAT:70:1"}, "PAYROLL_FAULTS"},              // not UTF-8
+      {{"PAYROLL_FAULTS", "A.DAT:70:1,\xe0\xb8"}, "PAYROLL_FAULTS"},        // a cut-off character
+      {{"PAYROLL_FAULTS", "\xc0\xae.DAT:70:1"}, "PAYROLL_FAULTS"},          // an overlong form
+      {{"PAYROLL_FAULTS", "caf\xc3\xa9.DAT:70:1"}, "PAYROLL_FAULTS"},       // TIS-620 has no U+00E9
       {{"PAYROLL_LPT1", "|"}, "PAYROLL_LPT1"},
       {{"PAYROLL_PRINT_FORMAT", "PDF"}, "PAYROLL_PRINT_FORMAT"},
       {{"PAYROLL_PRINT_FORMAT", "text"}, "PAYROLL_PRINT_FORMAT"},
@@ -89,7 +93,87 @@ TEST(Settings, MalformedValuesGiveAMessageNamingTheVariable) {
     std::string error;
     EXPECT_FALSE(platform::SettingsFromEnvironment(&error)) << c.env.name << "=" << c.env.value;
     EXPECT_NE(error.find(c.variable), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
+}
+
+// A file name in the fault list is matched against the program's own names, which are
+// TIS-620: it is read as UTF-8 of characters TIS-620 has, like the key script, and the
+// message names the first byte that is not.
+TEST(Lifetime, AFaultNameThatIsNoTis620TextEndsTheStartWithStatus2) {
+  struct Case {
+    const char* faults;
+    const char* reason;
+  } cases[] = {
+      {"A\xff.DAT:70:1", "malformed UTF-8 at byte 2"},
+      {"caf\xc3\xa9.DAT:70:1", "U+00E9 at byte 4 has no TIS-620 byte"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv env({{"PAYROLL_CONSOLE", "headless"}, {"PAYROLL_FAULTS", c.faults}});
+    bool ran = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::RunProgram([&] {
+                ran = true;
+                return 0;
+              }),
+              2);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ran);
+    EXPECT_NE(message.find("PAYROLL_FAULTS"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+  }
+  ScopedEnv thai({{"PAYROLL_FAULTS", "\xe0\xb8\x82\xe0\xb9\x89\xe0\xb8\xad.DAT:70:1"}});  // u8"ข้อ.DAT"
+  EXPECT_TRUE(platform::SettingsFromEnvironment(nullptr));
+}
+
+// The output files are Linux paths, not texts of the system: whatever bytes they hold,
+// UTF-8 or not, name the file that is written.
+TEST(Lifetime, OutputPathsKeepAnyBytes) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("paths-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string lpt1 = (dir / "lpt\xff\xfe.prn").string();
+  const std::string dump = (dir / "dump-\xc3(\xe0\xb8\x81.txt").string();
+  const std::string worksheet = (dir / "ws\x80.csv").string();
+  const std::string sounds = (dir / "tones\xa0.log").string();
+  ScopedEnv env({{"PAYROLL_CONSOLE", "headless"},
+                 {"PAYROLL_SOUND_LOG", sounds.c_str()},
+                 {"PAYROLL_LPT1", lpt1.c_str()},
+                 {"PAYROLL_SCREEN_DUMP", dump.c_str()},
+                 {"PAYROLL_WORKSHEET", worksheet.c_str()}});
+  const auto s = platform::SettingsFromEnvironment(nullptr);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->lpt1, lpt1);
+  EXPECT_EQ(s->screenDump, dump);
+  EXPECT_EQ(s->worksheet, worksheet);
+  EXPECT_EQ(s->soundLog, sounds);
+  EXPECT_EQ(platform::RunProgram([] {
+              platform::Beep();
+              platform::Print("shown");
+              platform::PrintText("printed");
+              platform::PrintLineEnd();
+              platform::EndPrintJob();
+              platform::TextOutput rows(platform::ActiveSettings().worksheet);  // as the report writes it
+              return rows.Write("row\r\n") && rows.Commit() ? 0 : 1;
+            }),
+            0);
+  std::ifstream printed(lpt1, std::ios::binary);
+  std::stringstream bytes;
+  bytes << printed.rdbuf();
+  EXPECT_EQ(bytes.str(), "printed\r\n");
+  std::ifstream shown(dump);
+  std::string line;
+  std::getline(shown, line);
+  EXPECT_EQ(line.substr(0, 5), "shown");
+  std::ifstream tones(sounds);
+  std::getline(tones, line);
+  EXPECT_EQ(line, "beep");
+  std::ifstream rows(worksheet);
+  std::getline(rows, line);
+  EXPECT_EQ(line, "row\r");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Lifetime, TheScreenIsDumpedHoweverTheProgramEnds) {

@@ -51,8 +51,9 @@ class ListSession {
   std::vector<std::string> lineKeys_;
   int searchColumn_ = 1;  // among the shown fields
   std::string findText_;  // remembered, without trailing blanks
-  // The find prompt is edited in a table of its own, so that nothing else of the caller's
-  // form (a grid descriptor in field 69) acts on the list; only field 70 is shared.
+  // The caller's form table, and the list's own in which the find prompt is edited, so that
+  // nothing else of the form (a grid descriptor in field 69) acts on the list: only field
+  // 70 goes between them.
   editor::FieldTable& form_;
   editor::FieldTable fields_;
 };

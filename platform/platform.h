@@ -331,6 +331,8 @@ std::string ProgramDirectory();
 // (PREFIX/share/payroll-suite for a program in PREFIX/bin). The path is given as a DOS path
 // for OpenFile; none when no such file exists in any of them.
 std::optional<std::string> ProgramFile(std::string_view name);
+// The suite's version, as every program's --version prints it after the program's name.
+const char* SuiteVersion();
 // Makes the Linux directory the working directory, against which DOS paths are resolved
 // from then on; false, with the working directory unchanged, when that is not possible.
 bool ChangeDirectory(std::string_view linuxPath);

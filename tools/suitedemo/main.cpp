@@ -13,10 +13,8 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: suitedemo                          the employee register\n"
-    "       suitedemo call ROUTINE [NAME=VALUE ...]\n"
-    "                                          runs one library routine once and prints\n"
-    "                                          its arguments afterwards as NAME=VALUE lines\n"
+    "Usage: suitedemo                                 the employee register\n"
+    "       suitedemo call ROUTINE [NAME=VALUE ...]   one library routine, for tests\n"
     "       suitedemo --help | --version\n"
     "\n"
     "A small data-entry program on the employee table SUITEDEM.INX and SUITEDEM.DAT in the\n"
@@ -26,7 +24,9 @@ constexpr const char* kHelp =
     "ListData.THp, ListData.EHp) come from the working directory, else from beside the\n"
     "program, else from ../share/payroll-suite beside the program's directory.\n"
     "\n"
-    "Routines of call: PleaseWait DrawGridBox ShowCentredLabel ShowEscHint FlashNotice\n"
+    "call runs the routine once with the arguments given and prints afterwards, as NAME=VALUE\n"
+    "lines, its arguments passed by reference, its result, the editor's shared state and\n"
+    "the cursor. The routines: PleaseWait DrawGridBox ShowCentredLabel ShowEscHint FlashNotice\n"
     "ChooseSaveAction SpinChoice EditField EditNumber NumberFieldText ShowField BackspaceAt\n"
     "DeleteAt InsertAt ToggleInsert ListRecords ShowHelp\n"
     "\n"

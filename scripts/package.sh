@@ -5,11 +5,14 @@
 #
 # The version is the build's (the project's VERSION in CMakeLists.txt), as the installed
 # programs print it with --version; the changelog's newest entry takes it. The package's
-# control fields, copyright and changelog are kept in packaging/.
+# control fields, copyright and changelog are kept in packaging/. PAYROLL_JOBS: the number
+# of parallel build jobs (default: one for each processor).
 set -euo pipefail
+out=
+if [ $# -gt 0 ]; then mkdir -p "$1" && out=$(cd "$1" && pwd); fi
 cd "$(dirname "$0")/.."
 top=$(pwd)
-out=$(mkdir -p "${1:-$top}" && cd "${1:-$top}" && pwd)
+out=${out:-$top}
 build=$top/build-package
 root=$build/root
 jobs=${PAYROLL_JOBS:-$(nproc)}

@@ -13,8 +13,9 @@
 namespace browse {
 
 // Shows topic `topic` of the help file `topicName` + ".EHp" (language 1) or ".THp" (any
-// other language) from the working directory, page by page, with its links; when the topic
-// cannot be shown, an error box says why and the other language is tried once.
+// other language) from the working directory, or else where the program's own help files are
+// (platform::ProgramFile), page by page, with its links; when the topic cannot be shown, an
+// error box says why and the other language is tried once.
 void ShowHelp(std::string_view topicName, std::int16_t language, std::int16_t topic);
 
 // The pick list of the table whose index is open on `channel` (the data file on channel + 1,

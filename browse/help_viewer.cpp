@@ -2,6 +2,7 @@
 // starts are learnt while paging forward. A topic that cannot be shown gets the error box,
 // and the other language is tried once.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "browse/browse.h"
@@ -158,8 +159,9 @@ bool Attempt(std::string_view topicName, std::int16_t language, std::int16_t top
     return false;
   }
   const std::string name = std::string(topicName) + (english ? ".EHp" : ".THp");
+  const std::optional<std::string> path = platform::ProgramFile(name);
   HelpFile file;
-  if (!file.Open(name)) {
+  if (!path || !file.Open(*path)) {
     ShowErrorBox(english, texts.notFoundBefore + name + texts.notFoundAfter);
     return false;
   }

@@ -22,3 +22,19 @@ function(payroll_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PAYROLL_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# payroll_program(NAME PAGE): one of the suite's programs, installed with its manual page.
+# Tests: --version prints the name and the build's version; the page renders without a
+# warning and names the same settings and options as --help.
+function(payroll_program name page)
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(NOT PAYROLL_TESTS)
+    return()
+  endif()
+  add_test(NAME ${name}_version COMMAND ${name} --version)
+  string(REPLACE "." "\\." version ${PROJECT_VERSION})
+  set_tests_properties(${name}_version PROPERTIES PASS_REGULAR_EXPRESSION "^${name} ${version}\n$")
+  add_test(NAME ${name}_manual COMMAND ${PROJECT_SOURCE_DIR}/cmake/manual_test.sh $<TARGET_FILE:${name}> ${page})
+  set_tests_properties(${name}_manual PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()

@@ -325,6 +325,14 @@ bool StartSetupProgram();
 
 // The directory that holds the running program's executable (a Linux path).
 std::string ProgramDirectory();
+// Where a file that comes with the suite's programs (a help file) is read from: the working
+// directory when it holds the file, else the program's own directory (a build tree keeps the
+// files beside the programs), else the suite's directory of an installed program
+// (PREFIX/share/payroll-suite for a program in PREFIX/bin). The path is given as a DOS path
+// for OpenFile; none when no such file exists in any of them.
+std::optional<std::string> ProgramFile(std::string_view name);
+// The suite's version, as every program's --version prints it after the program's name.
+const char* SuiteVersion();
 // Makes the Linux directory the working directory, against which DOS paths are resolved
 // from then on; false, with the working directory unchanged, when that is not possible.
 bool ChangeDirectory(std::string_view linuxPath);

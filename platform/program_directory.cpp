@@ -1,4 +1,5 @@
-// Where the running program lives, and the working directory that DOS paths start from.
+// Where the running program lives, the files that come with it, and the working directory
+// that DOS paths start from.
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,19 @@ std::string ProgramDirectory() {
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : executable.parent_path().string();
+}
+
+std::optional<std::string> ProgramFile(std::string_view name) {
+  if (FileExists(name)) return std::string(name);
+  const std::string program = ProgramDirectory();
+  if (program.empty()) return std::nullopt;
+  // PAYROLL_SHARED_FILES: the suite's directory as the installation places it, relative to
+  // the directory of the installed programs.
+  for (const std::string& directory : {program, program + "/" + PAYROLL_SHARED_FILES}) {
+    std::string path = directory + "/" + std::string(name);
+    if (FileExists(path)) return path;
+  }
+  return std::nullopt;
 }
 
 bool ChangeDirectory(std::string_view linuxPath) {

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -34,6 +36,21 @@ TEST_F(ProgramDirectory, IsTheDirectoryOfTheRunningExecutable) {
   const fs::path directory = platform::ProgramDirectory();
   EXPECT_TRUE(directory.is_absolute());
   EXPECT_TRUE(fs::exists(directory / "platform_test")) << directory;
+}
+
+// A file that comes with the programs: the working directory's own first, then the one
+// beside the executable; none when neither has it, and looking makes no file.
+TEST_F(ProgramDirectory, AProgramFileIsTheWorkingDirectorysElseTheOneBesideTheProgram) {
+  const std::string name = "ProgramFile-" + std::to_string(::getpid()) + ".THp";
+  const fs::path beside = fs::path(platform::ProgramDirectory()) / name;
+  EXPECT_EQ(platform::ProgramFile(name), std::nullopt);
+  EXPECT_FALSE(fs::exists(dir_ / "start" / name));
+
+  std::ofstream(beside) << "x";
+  EXPECT_EQ(platform::ProgramFile(name), beside.string());
+  std::ofstream(dir_ / "start" / name) << "x";
+  EXPECT_EQ(platform::ProgramFile(name), name);
+  fs::remove(beside);
 }
 
 TEST_F(ProgramDirectory, DosPathsResolveFromTheNewWorkingDirectory) {

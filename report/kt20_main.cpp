@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: kt20\n"
+    "Usage: kt20 [--help | --version]\n"
     "Prints the yearly wage statement (form \xE0\xB8\x81\xE0\xB8\x97.20) of the open payroll period.\n"
     "Run it from the suite's working directory (the master files are in ..\\MASTER\\).\n"
     "\n"
@@ -22,16 +22,20 @@ constexpr const char* kHelp =
     "  PAYROLL_PRINT_FORMAT raw | utf8 | pdf (default: pdf for a file ending in .pdf,\n"
     "                       utf8 for one ending in .txt, else raw)\n"
     "  PAYROLL_WORKSHEET    file that also receives the per-employee workings as CSV\n"
-    "  PAYROLL_SETUP        the set-up program started when no period is open\n"
+    "  PAYROLL_SETUP        the set-up program started when no period is open (default:\n"
+    "                       QUORIN.EXE in the working directory, then quorin on PATH)\n"
     "  PAYROLL_FAULTS       injected failures NAME:CODE:COUNT[:SKIP],... (for tests)\n"
     "  PAYROLL_SOUND_LOG    file that every tone (\"tone FREQ TICKS\") and beep is appended to\n"
     "  ZEB                  the suite's context block\n"
     "\n"
     "On a terminal it needs 80 x 25 cells (a smaller window shows what is needed and waits)\n"
-    "and a UTF-8 locale. After a failure the operator gave up on, one line on standard error\n"
-    "names the operation, the file and the system's reason.\n"
+    "and a UTF-8 locale (LC_ALL, LC_CTYPE or LANG, e.g. th_TH.UTF-8). After a failure the\n"
+    "operator gave up on, one line on standard error names the operation, the file and the\n"
+    "system's reason.\n"
     "\n"
-    "Exit status: 0 normal end, 2 bad arguments or settings, 3 headless key script ran out.\n";
+    "Exit status: 0 normal end (also after the operator gave up at the error prompt),\n"
+    "2 bad arguments or settings, 3 headless key script ran out; after the hand-over to the\n"
+    "set-up program, that program's own.\n";
 
 }  // namespace
 
@@ -41,7 +45,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("kt20 1.0.0");
+    std::printf("kt20 %s\n", platform::SuiteVersion());
     return 0;
   }
   if (argc > 1) {

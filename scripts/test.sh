@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$(nproc)")
+# The Debian package, installed into a scratch root and run from there.
+package=0
+scripts/package-test.sh || package=$?
+if [ "$package" = 77 ]; then echo "The package test was skipped."; elif [ "$package" != 0 ]; then exit "$package"; fi
 # A short pass on the shared-drive rig, where the machine allows network namespaces and FUSE.
 rig=0
 scripts/share-rig.sh test || rig=$?

@@ -35,14 +35,25 @@ constexpr const char* kHelpText =
     "                                   find KEY, delete KEY, keep KEY, change OLD<TAB>NEW,\n"
     "                                   scan LOW<TAB>HIGH, check; keyed commands that arrive\n"
     "                                   together run under one lock of the index\n"
+    "  inxtool --help | --version       this text, or the suite's version\n"
     "\n"
-    "Keys are UTF-8 (Thai becomes TIS-620); one that is not, or holds a character TIS-620\n"
-    "lacks, is refused.\n"
+    "BASE is the table's base name, with or without directory; BASE.DAT is created when\n"
+    "missing for the commands that need it. Keys are UTF-8 (Thai becomes TIS-620),\n"
+    "blank-filled on the right to the key width; one that is not UTF-8, or holds a character\n"
+    "TIS-620 lacks, is refused.\n"
     "Exit status: 0 when the command ran, 1 for a failed check, a repair that recovered\n"
     "nothing or a directory unfit to share, 2 for bad arguments, 3 when a headless key\n"
     "script ran out, 4 when the operator ended the program at the error prompt.\n"
     "find, scan, check and dump change no file.\n"
-    "Settings: the PAYROLL_* variables of the suite (PAYROLL_CONSOLE, PAYROLL_KEYS, PAYROLL_FAULTS, ...).\n";
+    "\n"
+    "Settings (environment variables; a malformed PAYROLL_* value is exit status 2):\n"
+    "  PAYROLL_CONSOLE      headless (the default here) | terminal, where the error prompt shows\n"
+    "  PAYROLL_KEYS         headless key script that answers the error prompt, e.g. \"<Esc>\"\n"
+    "  PAYROLL_SCREEN_DUMP  file that receives the screen when the tool ends\n"
+    "  PAYROLL_CLOCK        real | virtual (default: real; virtual is for tests)\n"
+    "  PAYROLL_NOW          YYYY-MM-DD hh:mm:ss, the time the clock starts at\n"
+    "  PAYROLL_FAULTS       injected failures NAME:CODE:COUNT[:SKIP],... (for tests)\n"
+    "  PAYROLL_SOUND_LOG    file that every tone (\"tone FREQ TICKS\") and beep is appended to\n";
 
 // The exit status of a run the operator ended with Esc at the library's error prompt.
 constexpr int kEndedAtPrompt = 4;
@@ -144,6 +155,10 @@ int main(int argc, char** argv) {
   if (words.empty()) return BadArguments(std::string("no command; the commands are ") + kCommandsText);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(kHelpText, stdout);
+    return 0;
+  }
+  if (words.size() == 1 && words[0] == "--version") {
+    std::printf("inxtool %s\n", platform::SuiteVersion());
     return 0;
   }
   const bool keep = words.size() >= 2 && words[0] == "delete" && words[1] == "--keep";

@@ -16,6 +16,25 @@
 namespace {
 
 constexpr const char* kUsage = "usage: mkhelp SOURCE FILE.THp|FILE.EHp, or mkhelp --dump FILE\n";
+constexpr const char* kHelp =
+    "Usage: mkhelp SOURCE FILE     builds the help file FILE (ending in .THp for Thai or .EHp\n"
+    "                              for English) from the UTF-8 source SOURCE\n"
+    "       mkhelp --dump FILE     shows the help file FILE as the source that builds it\n"
+    "       mkhelp --help | --version\n"
+    "\n"
+    "The source: a first line \"window T L B R\" (the help window's rows and columns), then\n"
+    "\"topic 1\", \"topic 2\" ... in order, each starting a topic whose text runs to the line\n"
+    "ending in \"/E\". In the text \"[\" and \"]\" switch the highlight on and off, \"{text,N}\"\n"
+    "is a link to topic N, a line ending in \"/P\" ends a screen page; every other byte is\n"
+    "shown. Lines starting with \"#\" before and between topics are comments.\n"
+    "A source that breaks a rule is refused with \"SOURCE:LINE: reason\": a window that does\n"
+    "not fit the screen, a topic without its end, a link to a topic that does not exist, more\n"
+    "than 20 pages in a topic or 20 links on a page (wrapping included), text that is not\n"
+    "UTF-8 or a character that TIS-620 lacks.\n"
+    "\n"
+    "Exit status: 0 built or shown, 1 FILE could not be written or --dump found it damaged,\n"
+    "2 bad arguments, a source or file that cannot be read, or a refused source.\n"
+    "It reads none of the suite's PAYROLL_* settings.\n";
 constexpr int kChunk = 4096;
 
 // The DOS error number of the last file step that failed.
@@ -99,7 +118,11 @@ int Build(const std::string& sourceName, const std::string& file) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") {
-    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("mkhelp %s\n", platform::SuiteVersion());
     return 0;
   }
   platform::Settings settings;

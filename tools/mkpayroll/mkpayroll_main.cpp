@@ -12,6 +12,25 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mkpayroll DIR [--employees N] [--period MM-YYYY] [--seed S]\n";
+constexpr const char* kHelp =
+    "Usage: mkpayroll DIR [--employees N] [--period MM-YYYY] [--seed S]\n"
+    "       mkpayroll --help | --version\n"
+    "\n"
+    "Writes a sample company in the suite's file layouts under DIR: DIR/MASTER/ with the\n"
+    "master files, DIR/Y2554M12/ with the period system file that names the open period,\n"
+    "the open period's own directory when it is another one, and an empty working directory\n"
+    "DIR/PROG/ from which kt20 is run. Files already there are written over. The data are\n"
+    "varied: Thai names, employees who joined or left during the year, a deleted employee,\n"
+    "several pay groups, pay above and below the wage ceiling, pay runs of the open month\n"
+    "and a few records never written.\n"
+    "\n"
+    "  --employees N     the number of employees, 0 to 1000000 (default 40)\n"
+    "  --period MM-YYYY  the open period, the year in the Buddhist era (default 12-2554)\n"
+    "  --seed S          the seed of the made-up data; one seed always writes the same bytes\n"
+    "                    (default 1)\n"
+    "\n"
+    "Exit status: 0 written, 1 a file could not be written, 2 bad arguments.\n"
+    "It reads none of the suite's PAYROLL_* settings.\n";
 constexpr int kMostEmployees = 1'000'000;
 
 template <class Number>
@@ -34,7 +53,11 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("mkpayroll %s\n", platform::SuiteVersion());
       return 0;
     }
     if (arg == "--employees" && hasValue) {

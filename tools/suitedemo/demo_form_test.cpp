@@ -54,7 +54,7 @@ TEST_F(DemoForm, DeletesTheRecordOnlyWhenTheQuestionIsAnsweredYes) {
       {"1<Enter><F8><Esc><Esc><Esc><Esc>", false},
   };
   for (const auto& c : cases) {
-    fs::remove(dir_ / "SUITEDEM.INX");
+    fs::remove(work_ / "SUITEDEM.INX");
     ASSERT_EQ(Run("<Esc>"), 0) << Errors();
     const std::int32_t n = RecordNumber(first[kCode]);
     ASSERT_EQ(Run(c.keys), 0) << c.keys << Errors();
@@ -78,7 +78,7 @@ TEST_F(DemoForm, LeavingAChangedFormAsksWhetherToSaveIt) {
       {"<Esc>", 3, false, false},                     // Esc goes on editing too
   };
   for (const auto& c : cases) {
-    fs::remove(dir_ / "SUITEDEM.INX");
+    fs::remove(work_ / "SUITEDEM.INX");
     const std::string keys = "1<Enter><Down>x<Esc>" + c.keys;
     EXPECT_EQ(Run(keys), c.status) << keys << Errors();
     EXPECT_EQ(Row(25).find("ต้องการ Save") != std::string::npos, c.asked) << keys << "\n" << Screen();
@@ -108,7 +108,7 @@ TEST_F(DemoForm, AFormThatCannotBeSavedOpensTheFieldToMend) {
       {"2Z1<F10>", kNameRow, "Z1"},                           // no name
   };
   for (const auto& c : cases) {
-    fs::remove(dir_ / "SUITEDEM.INX");
+    fs::remove(work_ / "SUITEDEM.INX");
     EXPECT_EQ(Run(c.keys), 3) << c.keys << Errors();
     EXPECT_EQ(Cursor(), "cursor " + std::to_string(c.row) + " " + kFieldColumn) << c.keys << "\n" << Screen();
     if (!c.code.empty()) {

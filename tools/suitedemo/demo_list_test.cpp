@@ -1,5 +1,6 @@
-// The table beside the program and the employee list over it: creation with the sample
-// staff, paging, find and pick.
+// The table in the directory the program is started from and the employee list over it:
+// creation with the sample staff, paging, find and pick; the help files found where the
+// program is.
 #include "tools/suitedemo/demo_test_support.h"
 
 namespace suitedemo::testing {
@@ -9,12 +10,13 @@ using DemoList = DemoProgram;
 
 constexpr int kCodeRow = 7;  // the form's code field, from column 22
 
-TEST_F(DemoList, TheTableIsCreatedBesideTheProgramWithTheSampleStaff) {
+TEST_F(DemoList, TheTableIsCreatedInTheWorkingDirectoryWithTheSampleStaff) {
   ASSERT_EQ(Run("<Esc>"), 0) << Errors();
-  EXPECT_TRUE(fs::exists(dir_ / "SUITEDEM.INX"));
-  EXPECT_TRUE(fs::exists(dir_ / "SUITEDEM.DAT"));
-  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "SUITEDEM.INX"));
-  EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "dump.txt"));
+  EXPECT_TRUE(fs::exists(work_ / "SUITEDEM.INX"));
+  EXPECT_TRUE(fs::exists(work_ / "SUITEDEM.DAT"));
+  EXPECT_FALSE(fs::exists(dir_ / "SUITEDEM.INX")) << "nothing is written beside the program";
+  EXPECT_FALSE(fs::exists(dir_ / "SUITEDEM.DAT"));
+  EXPECT_TRUE(fs::exists(work_ / "dump.txt"));
   for (const auto& employee : StaffByCode()) {
     const std::int32_t n = RecordNumber(employee[kCode]);
     ASSERT_GT(n, 0) << employee[kCode];
@@ -29,7 +31,7 @@ TEST_F(DemoList, ATableThatExistsIsKeptAsItIs) {
 }
 
 TEST_F(DemoList, AnIndexOfAnotherKeyWidthIsRefusedInOneLine) {
-  const std::string create = "'" + (bin_ / "inxtool").string() + "' create '" + (dir_ / "SUITEDEM").string() + "' 5";
+  const std::string create = "'" + (bin_ / "inxtool").string() + "' create '" + (work_ / "SUITEDEM").string() + "' 5";
   ASSERT_EQ(std::system(create.c_str()), 0);
   EXPECT_EQ(Run("<Esc>"), 1);
   const std::string error = Errors();
@@ -75,6 +77,22 @@ TEST_F(DemoList, F1ShowsTheHelpOfTheScreenFromTheFilesBesideTheProgram) {
     EXPECT_EQ(Run(c.keys), 3) << c.keys << Errors();
     EXPECT_NE(Screen().find(c.title), std::string::npos) << c.keys << "\n" << Screen();
   }
+}
+
+// Installed, the program is in PREFIX/bin and its help files in PREFIX/share/payroll-suite;
+// a help file of the working directory comes first.
+TEST_F(DemoList, AnInstalledProgramFindsItsHelpFromItsPrefixAndWritesOnlyWhereItIsStarted) {
+  const fs::path prefix = dir_ / "usr";
+  Install(prefix / "bin", prefix / "share" / "payroll-suite");
+  const fs::path program = prefix / "bin" / "suitedemo";
+  EXPECT_EQ(Run("<F1>", program), 3) << Errors();
+  EXPECT_NE(Screen().find("suitedemo: แฟ้มข้อมูลพนักงาน"), std::string::npos) << Screen();
+  EXPECT_TRUE(fs::exists(work_ / "SUITEDEM.INX"));
+  EXPECT_FALSE(fs::exists(prefix / "bin" / "SUITEDEM.INX"));
+
+  fs::copy_file(bin_ / "ListData.THp", work_ / "SuiteDemo.THp");
+  EXPECT_EQ(Run("<F1>", program), 3) << Errors();
+  EXPECT_NE(Screen().find("รายการข้อมูล"), std::string::npos) << Screen();
 }
 
 }  // namespace

@@ -72,10 +72,6 @@ int RunDemoProgram() {
   platform::TrapScope trap(indexfile::LibraryErrorHandler);
   platform::KitInit(1);
   console::SetDisplayMode(kPlainColours);
-  if (const std::string directory = platform::ProgramDirectory(); !platform::ChangeDirectory(directory)) {
-    std::fprintf(stderr, "suitedemo: cannot work in %s\n", directory.c_str());
-    return 1;
-  }
   EmployeeTable table;
   std::string error;
   if (!table.Open(error)) {

@@ -1,5 +1,5 @@
 // `suitedemo` without arguments: a small data-entry program on the employee table that it
-// keeps beside its executable.
+// keeps in the directory it is started from.
 #pragma once
 
 namespace suitedemo {

@@ -1,6 +1,7 @@
 // Runs `suitedemo` the way a person starts it, headless on the virtual clock, from a copy
-// of the program and its help files in a directory of the test's own, and reads back what
-// it left: the screen dump, the sound log, and the table through inxtool and the layout.
+// of the program and its help files in a directory of the test's own, started in a working
+// directory beside it, and reads back what it left there: the screen dump, the sound log,
+// and the table through inxtool and the layout.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,21 +48,30 @@ class DemoProgram : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("suitedemo-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "elsewhere");
-    fs::copy_file(bin_ / "suitedemo", dir_ / "suitedemo");
-    for (const char* help : {"ListData.THp", "ListData.EHp", "SuiteDemo.THp", "SuiteDemo.EHp"}) {
-      if (fs::exists(bin_ / help)) fs::copy_file(bin_ / help, dir_ / help);
-    }
+    work_ = dir_ / "work";
+    fs::create_directories(work_);
+    Install(dir_, dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the program from another directory with the key script; the exit status.
-  int Run(const std::string& keys) {
-    std::ofstream(dir_ / "elsewhere" / "keys") << keys;
-    const std::string command = "cd '" + (dir_ / "elsewhere").string() +
+  // A copy of the program in `programs`, its help files in `helpFiles`.
+  void Install(const fs::path& programs, const fs::path& helpFiles) const {
+    fs::create_directories(programs);
+    fs::create_directories(helpFiles);
+    fs::copy_file(bin_ / "suitedemo", programs / "suitedemo", fs::copy_options::overwrite_existing);
+    for (const char* help : {"ListData.THp", "ListData.EHp", "SuiteDemo.THp", "SuiteDemo.EHp"}) {
+      if (fs::exists(bin_ / help)) fs::copy_file(bin_ / help, helpFiles / help, fs::copy_options::overwrite_existing);
+    }
+  }
+
+  // Runs the program (by default the copy beside the working directory) in the working
+  // directory with the key script; the exit status.
+  int Run(const std::string& keys, const fs::path& program = "../suitedemo") {
+    std::ofstream(work_ / "keys") << keys;
+    const std::string command = "cd '" + work_.string() +
                                 "' && PAYROLL_CONSOLE=headless PAYROLL_CLOCK=virtual PAYROLL_KEYS=\"$(cat keys)\" "
                                 "PAYROLL_NOW='2011-12-31 10:00:00' PAYROLL_SCREEN_DUMP=dump.txt "
-                                "PAYROLL_SOUND_LOG=sound.txt ../suitedemo >out.txt 2>err.txt";
+                                "PAYROLL_SOUND_LOG=sound.txt '" + program.string() + "' >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
@@ -75,7 +85,7 @@ class DemoProgram : public ::testing::Test {
 
   // Line n (from 1) of the last screen dump: rows 1 to 25, then the attributes, the cursor.
   std::string DumpLine(int n) const {
-    std::istringstream in(File(dir_ / "elsewhere" / "dump.txt"));
+    std::istringstream in(File(work_ / "dump.txt"));
     std::string line;
     for (int i = 0; i < n && std::getline(in, line); ++i) {
     }
@@ -89,14 +99,14 @@ class DemoProgram : public ::testing::Test {
     if (cells.size() < static_cast<std::size_t>(last)) return U"";
     return cells.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
   }
-  std::string Screen() const { return File(dir_ / "elsewhere" / "dump.txt"); }
-  std::string Sounds() const { return File(dir_ / "elsewhere" / "sound.txt"); }
-  std::string Errors() const { return File(dir_ / "elsewhere" / "err.txt"); }
+  std::string Screen() const { return File(work_ / "dump.txt"); }
+  std::string Sounds() const { return File(work_ / "sound.txt"); }
+  std::string Errors() const { return File(work_ / "err.txt"); }
 
   // `inxtool find` on the table: "STATUS RECNO".
   std::string Find(const std::string& code) const {
     const std::string command =
-        "'" + (bin_ / "inxtool").string() + "' find '" + (dir_ / "SUITEDEM").string() + "' '" + code + "' 2>&1";
+        "'" + (bin_ / "inxtool").string() + "' find '" + (work_ / "SUITEDEM").string() + "' '" + code + "' 2>&1";
     std::string out = platform::testing::RunCommand(command).out;
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
@@ -110,7 +120,7 @@ class DemoProgram : public ::testing::Test {
 
   // Data record n of the table, its items in UTF-8.
   EmployeeRecord Record(std::int32_t n) const {
-    const std::string data = File(dir_ / "SUITEDEM.DAT");
+    const std::string data = File(work_ / "SUITEDEM.DAT");
     const std::size_t at = static_cast<std::size_t>(n - 1) * RecordLength();
     std::vector<std::uint8_t> image(RecordLength(), 0);
     for (std::size_t i = 0; i < image.size() && at + i < data.size(); ++i)
@@ -120,7 +130,7 @@ class DemoProgram : public ::testing::Test {
     return record;
   }
 
-  fs::path bin_, dir_;
+  fs::path bin_, dir_, work_;
 };
 
 // The sample staff the table starts with, in code order, items in UTF-8.

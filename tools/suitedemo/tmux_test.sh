@@ -61,7 +61,7 @@ gone() {  # TEXT: waits (up to 30 s) until the screen no longer shows the text
 }
 
 found() {  # CODE: the status inxtool finds the code with
-  "$inxtool" find "$prog/SUITEDEM" "$1" | cut -d' ' -f1
+  "$inxtool" find "$work/SUITEDEM" "$1" | cut -d' ' -f1
 }
 
 name="น้ำใจ ปั๊มทอง"

@@ -1,0 +1,8 @@
+// The suite's version: the build's one version number (PAYROLL_VERSION).
+#include "platform/platform.h"
+
+namespace platform {
+
+const char* SuiteVersion() { return PAYROLL_VERSION; }
+
+}  // namespace platform

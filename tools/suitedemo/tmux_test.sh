@@ -82,10 +82,11 @@ until [ "$(tm display-message -p -t one '#{cursor_x} #{cursor_y}')" = "31 8" ]; 
   [ "$tries" -le 50 ] || { echo "cursor at $(tm display-message -p -t one '#{cursor_x} #{cursor_y}')"; exit 1; }
   sleep 0.1
 done
-# The Thai label after the name field (byte column 55) moves left by the marks before it.
+# The Thai label after the name field stands at its byte column 55: the marks' cells come
+# back in the gap before it.
 line=$(screen | grep -F "$name")
 cells=$(cells_before "$line" "ชื่อ - นามสกุล")
-[ "$cells" = 51 ] || { echo "the label after the name starts after $cells cells instead of 51: $line"; exit 1; }
+[ "$cells" = 54 ] || { echo "the label after the name starts after $cells cells instead of 54: $line"; exit 1; }
 key Enter
 type_text "01022554"
 expect "01-02-2554"

@@ -25,8 +25,10 @@ PrintedLine LayOutLine(std::string_view bytes) {
     if (cells.size() <= at) cells.resize(at + 1, " ");
     if (joins) {
       cells[at] += bytes[i];
+    } else if (Combines(static_cast<std::uint8_t>(bytes[i]))) {
+      cells[at] = std::string{' ', bytes[i]};  // a mark with no letter to stand on
     } else {
-      cells[at] = Combines(static_cast<std::uint8_t>(bytes[i])) ? std::string{' ', bytes[i]} : std::string{bytes[i]};
+      cells[at] = std::string{bytes[i]};
     }
   }
   return cells;

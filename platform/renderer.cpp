@@ -10,6 +10,7 @@
 #include "platform/thai_marks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,9 @@ Layout Lay(const Frame& frame) {
       const int at = columns[c];
       // A cursor on a mark stands on the mark's letter, where the mark is drawn.
       if (r + 1 == layout.cursorRow && c + 1 == cursorColumn) layout.cursorColumn = at + 1;
-      if (at == last) {
+      if (at == last) {  // a mark on the cell drawn last, which has room for it
         Glyph& letter = glyphs[at];
+        assert(MarkCount(letter) < kMaxMarks);
         letter.chars[1 + MarkCount(letter)] = ScreenCharacter(byte);
         continue;
       }

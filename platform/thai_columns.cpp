@@ -61,7 +61,7 @@ std::vector<int> DrawnColumns(std::string_view row, std::span<const std::uint8_t
     }
     if (!IsBlank(byte)) {
       columns[i] = next++;
-      marksOn = 0;
+      marksOn = Combines(byte) ? 1 : 0;  // a mark without a letter stands on a blank of its own
       continue;
     }
     std::size_t end = i;

@@ -54,9 +54,12 @@ TEST(ThaiColumns, TheMarksCellsAreGivenBackAtTheNextGap) {
       {T(u8"ก ิ x"), T(u8"ก ิ x")},                     // a mark after a blank stands on it
       {T(u8"ิก  x"), T(u8"ิก  x")},                     // a mark at the row's start takes a cell,
       {T(u8"กิ่้  x"), T(u8"กิ่้  ++x")},                // as does a third mark on one letter
+      {T(u8"ิ่้  x"), T(u8"ิ่้  +x")},                   // and one beyond two on a blank
       {T(u8"ที่  ่x"), T(u8"ที่  ่+++x")},                // a mark after the gap stands on its last blank
   };
-  for (const auto& c : cases) EXPECT_EQ(codec::ToUtf8(Drawn(c.row)), codec::ToUtf8(c.drawn)) << codec::ToUtf8(c.row);
+  for (const auto& c : cases) {
+    EXPECT_EQ(codec::ToUtf8(Drawn(c.row)), codec::ToUtf8(c.drawn)) << codec::ToUtf8(c.row);
+  }
 }
 
 TEST(ThaiColumns, BlanksOfAnotherAttributeAreAnotherRun) {

@@ -92,7 +92,8 @@ cursor_at() {  # X Y AFTER: waits until the terminal's cursor is there
   tries=0
   until [ "$(tm display-message -p -t one '#{cursor_x} #{cursor_y}')" = "$1 $2" ]; do
     tries=$((tries + 1))
-    [ "$tries" -le 50 ] || { echo "after $3 the cursor is at $(tm display-message -p -t one '#{cursor_x} #{cursor_y}') instead of $1 $2"; exit 1; }
+    [ "$tries" -le 50 ] ||
+      { echo "after $3 the cursor is at $(tm display-message -p -t one '#{cursor_x} #{cursor_y}'), not $1 $2"; exit 1; }
     sleep 0.1
   done
 }

@@ -88,6 +88,9 @@ std::vector<std::string> UnsafeShareSettings(const Mount& mount);
 // The file name part of a DOS path (after the last backslash or slash).
 std::string_view BaseName(std::string_view dosPath);
 
+// The running program's file name, without its directory ("kt20").
+std::string ProgramName();
+
 // A PAYROLL_PRINT_FORMAT value; nullopt when it names no format.
 std::optional<PrintFormat> ParsePrintFormat(std::string_view name);
 

@@ -138,7 +138,27 @@ std::optional<FontMeasure> Measure(PangoContext* context, PangoFontDescription* 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
-int RenderPdf(const std::vector<PrintedPage>& pages, const DateTime& created, std::string& pdf) {
+std::string Heading(const std::vector<PrintedPage>& pages) {
+  for (const PrintedPage& page : pages) {
+    for (const PrintedLine& line : page.lines) {
+      std::string words;
+      bool blank = false;
+      for (const std::string& cell : line) {
+        if (IsBlank(cell)) {
+          blank = !words.empty();
+          continue;
+        }
+        if (blank) words += ' ';
+        blank = false;
+        words += codec::ToUtf8(cell);
+      }
+      if (!words.empty()) return words;
+    }
+  }
+  return {};
+}
+
+int RenderPdf(const std::vector<PrintedPage>& pages, const DocumentInfo& info, std::string& pdf) {
   PangoFontMap* fontMap = pango_cairo_font_map_get_default();
   std::unique_ptr<PangoContext, void (*)(PangoContext*)> context(
       pango_font_map_create_context(fontMap), [](PangoContext* c) { g_object_unref(c); });
@@ -167,11 +187,19 @@ int RenderPdf(const std::vector<PrintedPage>& pages, const DateTime& created, st
   pdf.clear();
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, kPageWidth, kPageHeight);
+  const DateTime& created = info.created;
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", created.year % 10000,
                 created.month % 100, created.day % 100, created.hour % 100, created.minute % 100,
                 created.second % 100);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, stamp);
+  const std::pair<cairo_pdf_metadata_t, std::string> texts[] = {
+      {CAIRO_PDF_METADATA_TITLE, Heading(pages)},
+      {CAIRO_PDF_METADATA_SUBJECT, info.subject},
+      {CAIRO_PDF_METADATA_CREATOR, info.creator}};
+  for (const auto& [field, text] : texts) {
+    if (!text.empty()) cairo_pdf_surface_set_metadata(surface, field, text.c_str());
+  }
   cairo_t* cr = cairo_create(surface);
   {
     CellShaper shaper(context.get(), font.get());

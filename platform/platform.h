@@ -271,6 +271,9 @@ void ClearToneLog();
 
 // After `width` bytes on one line the printer layer starts a new line by itself.
 void SetPrinterWidth(int width);
+// What a document made of the print job (PDF) says it is about, in its metadata (TIS-620);
+// none by default. The document's title is the page's own heading.
+void SetPrintSubject(std::string_view text);
 // One piece of output: the bytes as they are (TIS-620). Fails with a DOS error number.
 bool PrintText(std::string_view text);
 // A line end: CR LF.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "codec/codec.h"
+#include "platform/thai_columns.h"
 #include "platform/thai_marks.h"
 
 namespace platform::detail {
@@ -13,32 +15,38 @@ constexpr char kFormFeed = '\f';
 
 bool IsControl(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 
-int MarksOn(const std::string& cell) {
-  return static_cast<int>(std::count_if(cell.begin() + 1, cell.end(), [](char c) {
-    return Combines(static_cast<std::uint8_t>(c));
-  }));
+// The cells of one line of bytes.
+PrintedLine LayOutLine(std::string_view bytes) {
+  PrintedLine cells;
+  const std::vector<int> columns = DrawnColumns(bytes);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto at = static_cast<std::size_t>(columns[i]);
+    const bool joins = i > 0 && columns[i - 1] == columns[i];
+    if (cells.size() <= at) cells.resize(at + 1, " ");
+    if (joins) {
+      cells[at] += bytes[i];
+    } else if (Combines(static_cast<std::uint8_t>(bytes[i]))) {
+      cells[at] = std::string{' ', bytes[i]};  // a mark with no letter to stand on
+    } else {
+      cells[at] = std::string{bytes[i]};
+    }
+  }
+  return cells;
 }
 
-// Where the print head is.
+// Where the print head is: the bytes of each line as they were struck, a later byte in
+// the place of an earlier one after a carriage return.
 struct Head {
-  std::vector<PrintedPage> pages{1};
+  std::vector<std::vector<std::string>> pages{1};
   std::size_t line = 0;
   std::size_t column = 0;
 
-  PrintedLine& Line() {
-    auto& lines = pages.back().lines;
-    if (lines.size() <= line) lines.resize(line + 1);
-    return lines[line];
-  }
   void Put(char byte) {
-    PrintedLine& cells = Line();
-    const bool mark = Combines(static_cast<std::uint8_t>(byte));
-    if (mark && column > 0 && column <= cells.size() && MarksOn(cells[column - 1]) < kMaxMarks) {
-      cells[column - 1] += byte;
-      return;
-    }
-    if (cells.size() <= column) cells.resize(column + 1, " ");
-    cells[column++] = mark ? std::string{' ', byte} : std::string{byte};
+    auto& lines = pages.back();
+    if (lines.size() <= line) lines.resize(line + 1);
+    std::string& bytes = lines[line];
+    if (bytes.size() <= column) bytes.resize(column + 1, ' ');
+    bytes[column++] = byte;
   }
 };
 
@@ -66,8 +74,13 @@ std::vector<PrintedPage> LayOutPages(std::string_view bytes) {
       head.Put(byte);
     }
   }
-  if (head.pages.size() > 1 && PrintsNothing(head.pages.back())) head.pages.pop_back();
-  return head.pages;
+  std::vector<PrintedPage> pages;
+  for (const auto& lines : head.pages) {
+    PrintedPage& page = pages.emplace_back();
+    for (const std::string& line : lines) page.lines.push_back(LayOutLine(line));
+  }
+  if (pages.size() > 1 && PrintsNothing(pages.back())) pages.pop_back();
+  return pages;
 }
 
 int GridColumns(const std::vector<PrintedPage>& pages) {
@@ -86,6 +99,22 @@ int GridRows(const std::vector<PrintedPage>& pages) {
 
 bool IsBlank(std::string_view cell) {
   return std::all_of(cell.begin(), cell.end(), [](char c) { return c == ' '; });
+}
+
+std::string Utf8Page(std::string_view bytes) {
+  std::string page;
+  std::size_t start = 0;
+  const auto layOut = [&](std::size_t end) {
+    for (const std::string& cell : LayOutLine(bytes.substr(start, end - start))) page += codec::ToUtf8(cell);
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!IsControl(static_cast<std::uint8_t>(bytes[i]))) continue;
+    layOut(i);
+    page += bytes[i];
+    start = i + 1;
+  }
+  layOut(bytes.size());
+  return page;
 }
 
 }  // namespace platform::detail

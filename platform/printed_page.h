@@ -1,7 +1,8 @@
 // The printer's byte stream as a line printer puts it on paper: pages of lines of cells.
-// A letter and the Thai marks stacked on it share one cell; a carriage return goes back to
-// the first cell of the line, a line feed to the next line, a form feed to a new page.
-// Pure.
+// A letter and the Thai marks stacked on it share one cell, and the cells the marks took
+// come back as blanks at the line's next gap, as on the screen (platform/thai_columns.h),
+// so that what lines up in the bytes lines up on the page. A carriage return goes back to
+// the line's first byte, a line feed to the next line, a form feed to a new page. Pure.
 #pragma once
 
 #include <string>
@@ -28,5 +29,9 @@ int GridRows(const std::vector<PrintedPage>& pages);
 
 // Whether a cell prints anything.
 bool IsBlank(std::string_view cell);
+
+// The stream as UTF-8 text laid out in the same columns: each run of text between control
+// bytes by the line's rule, the control bytes (line ends, form feeds) kept as they are.
+std::string Utf8Page(std::string_view bytes);
 
 }  // namespace platform::detail

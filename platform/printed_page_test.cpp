@@ -39,11 +39,30 @@ TEST(PrintedPage, MarksStandInTheirLettersCellAndControlsMoveTheHead) {
       {"a\n\nb", "a//b"},                                   // an empty line keeps its place
       {"a\tb\x1b" "c", "a|b|c"},                            // other controls take no cell
       {"one\r\n\x0c\r\ntwo\r\n\x0c\r\n", "o|n|e#/t|w|o"},  // the last, empty page is no page
+      {T(u8"มี.ค.  12\r\nม.ค.   12"), "มี|.|ค|.| | | |1|2/ม|.|ค|.| | | |1|2"},  // the mark's cell comes back
+      {T(u8"ที่ดิน  x"), "ที่|ดิ|น| | | | | |x"},            // before the next column
       {"", ""},
       {"\x0c", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Show(LayOutPages(c.bytes)), c.shown) << codec::ToUtf8(c.bytes);
+  }
+}
+
+// The page as UTF-8 text keeps the same columns, and every control byte as it was sent.
+TEST(PrintedPage, TheUtf8PageKeepsTheColumnsAndTheControls) {
+  struct Case {
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {T(u8"มี.ค.  12\r\nม.ค.   12\r\n\x0c\r\n"), "มี.ค.   12\r\nม.ค.   12\r\n\x0c\r\n"},
+      {T(u8"ที่ดิน น้ำใจ"), "ที่ดิน น้ำใจ"},     // a word space, and no blanks at the line's end
+      {T(u8"่ก  x"), " ่ก  x"},                   // a mark at the line start stands on a blank
+      {T(u8"ดิ\tx  y"), "ดิ\tx  y"},             // each run between controls on its own
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8Page(c.bytes), c.utf8) << codec::ToUtf8(c.bytes);
   }
 }
 

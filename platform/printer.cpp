@@ -51,6 +51,7 @@ struct Printer {
   // destination received in this run (each job's end rewrites the file with it).
   std::string job;
   bool pending = false;  // the job holds bytes not yet delivered
+  std::string subject;   // what a document says it is about
 };
 
 Printer& PrinterState() {
@@ -138,10 +139,11 @@ Failure Deliver(const std::string& bytes) {
 
 Failure MakeDocument(std::string& document) {
   if (Format() == PrintFormat::Utf8) {
-    document = codec::ToUtf8(PrinterState().job);
+    document = detail::Utf8Page(PrinterState().job);
     return {};
   }
-  return detail::RenderPdf(detail::LayOutPages(PrinterState().job), Now(), document);
+  const detail::DocumentInfo info{codec::ToUtf8(PrinterState().subject), detail::ProgramName(), Now()};
+  return detail::RenderPdf(detail::LayOutPages(PrinterState().job), info, document);
 }
 
 // One attempt at ending the job: no failure when it was delivered.
@@ -207,6 +209,7 @@ bool SendPiece(std::string_view text, bool lineEnd) {
 }  // namespace
 
 void SetPrinterWidth(int width) { PrinterState().width = width; }
+void SetPrintSubject(std::string_view text) { PrinterState().subject = text; }
 bool PrintText(std::string_view text) { return SendPiece(text, false); }
 bool PrintLineEnd() { return SendPiece("", true); }
 int PrinterColumn() { return PrinterState().column; }

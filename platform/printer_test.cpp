@@ -130,12 +130,14 @@ TEST_F(PrinterFormats, TheSettingOrTheDestinationsNameChoosesTheFormat) {
   EXPECT_EQ(Slurp(dir_ / "out.prn"), "ก");
 }
 
+// The marks' columns come back as blanks before the next column: "จำนวน" and the amount
+// stand at their byte columns.
 TEST_F(PrinterFormats, Utf8IsTheTextWithItsLineEndsAndFormFeed) {
   Begin((dir_ / "page.txt").string());
   Print(kPage + "\x0c\r\n");
   EXPECT_TRUE(platform::EndPrintJob());
   EXPECT_EQ(Slurp(dir_ / "page.txt"),
-            "      ข้อมูลสำหรับ กท.20 \r\n\r\nเดือน  จำนวน  ที่ดิน น้ำ\r\nมี.ค.   1,234.50\r\n" +
+            "      ข้อมูลสำหรับ กท.20 \r\n\r\nเดือน   จำนวน  ที่ดิน น้ำ\r\nมี.ค.    1,234.50\r\n" +
                 std::string(30, '-') + "\r\n\x0c\r\n");
 }
 
@@ -313,6 +315,19 @@ TEST_F(PrinterFormats, PdfTextCopiesAsEveryLineWasPrinted) {
     while (at < copied.size() && Squeezed(copied[at]) != line) ++at;
     EXPECT_LT(at, copied.size()) << "not copied in order: " << line;
   }
+}
+
+// The document says what it is: its title is the page's heading, its subject what the
+// program said, its creator the program.
+TEST_F(PrinterFormats, ThePdfCarriesItsHeadingSubjectAndProgram) {
+  Begin((dir_ / "page.pdf").string());
+  platform::SetPrintSubject(T(u8"ค่าจ้างรายปี (แบบ กท.20)"));
+  Print(kPage);
+  ASSERT_TRUE(platform::EndPrintJob());
+  const std::string info = Squeezed(Output("pdfinfo " + (dir_ / "page.pdf").string()));
+  EXPECT_NE(info.find("Title: ข้อมูลสำหรับ กท.20\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Subject: ค่าจ้างรายปี (แบบ กท.20)\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Creator: platform_test\n"), std::string::npos) << info;
 }
 
 TEST_F(PrinterFormats, AFormFeedInTheMiddleStartsASecondPdfPage) {

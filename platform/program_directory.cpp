@@ -4,15 +4,27 @@
 
 #include <filesystem>
 
+#include "platform/internal.h"
 #include "platform/platform.h"
 
 namespace platform {
+namespace {
 
-std::string ProgramDirectory() {
+std::filesystem::path Executable() {
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : executable.parent_path().string();
+  return error ? std::filesystem::path() : executable;
 }
+
+}  // namespace
+
+std::string ProgramDirectory() { return Executable().parent_path().string(); }
+
+namespace detail {
+
+std::string ProgramName() { return Executable().filename().string(); }
+
+}  // namespace detail
 
 std::optional<std::string> ProgramFile(std::string_view name) {
   if (FileExists(name)) return std::string(name);

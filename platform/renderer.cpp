@@ -1,14 +1,16 @@
-// The screen as the Thai display driver shows it: a vowel or tone mark that combines with
-// the letter before it is drawn in that letter's cell, so the rest of the row moves one
-// cell to the left and the row is filled up to 80 cells with blanks. Cells are placed by
-// explicit cursor moves wherever a terminal might disagree about a character's width.
+// The screen as the Thai display driver shows it, in its columns: a vowel or tone mark that
+// combines with the letter before it is drawn in that letter's cell, and the cells the marks
+// took are given back as blanks where the row has a gap (platform/thai_columns.h), so that
+// whatever follows stands at its own column. Cells are placed by explicit cursor moves
+// wherever a terminal might disagree about a character's width.
 #include "platform/renderer.h"
 
 #include "codec/codec.h"
-#include "codec/codec.h"
+#include "platform/thai_columns.h"
 #include "platform/thai_marks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,7 @@ struct Glyph {
 
 struct Layout {
   std::array<std::array<Glyph, kCols>, kRows> rows;
+  std::array<std::vector<int>, kRows> columns;  // each row's cell of each byte
   int cursorRow = 1;
   int cursorColumn = 1;  // in terminal cells
 };
@@ -42,35 +45,42 @@ int MarkCount(const Glyph& glyph) {
 Layout Lay(const Frame& frame) {
   Layout layout;
   layout.cursorRow = std::clamp(frame.cursorRow, 1, kRows);
-  int cursorColumn = std::clamp(frame.cursorColumn, 1, kCols);
+  const int cursorColumn = std::clamp(frame.cursorColumn, 1, kCols);
   for (int r = 0; r < kRows; ++r) {
     const std::uint8_t* row = &frame.cells[r * kCols * 2];
-    auto& glyphs = layout.rows[r];
-    int used = 0;
+    std::string bytes(kCols, ' ');
+    std::array<std::uint8_t, kCols> attributes{};
     for (int c = 0; c < kCols; ++c) {
-      const bool atCursor = r + 1 == layout.cursorRow && c + 1 == cursorColumn;
-      std::uint8_t byte = row[c * 2];
-      std::uint8_t attribute = row[c * 2 + 1];
-      if (Combines(byte) && used > 0 && MarkCount(glyphs[used - 1]) < kMaxMarks) {
-        // A cursor on a mark stands on the mark's letter, where the mark is drawn.
-        if (atCursor) layout.cursorColumn = used;
-        Glyph& letter = glyphs[used - 1];
+      bytes[c] = static_cast<char>(row[c * 2]);
+      attributes[c] = row[c * 2 + 1];
+    }
+    auto& glyphs = layout.rows[r];
+    auto& columns = layout.columns[r];
+    columns = DrawnColumns(bytes, attributes);
+    int last = -1;  // the cell drawn last
+    for (int c = 0; c < kCols; ++c) {
+      const std::uint8_t byte = row[c * 2];
+      const int at = columns[c];
+      // A cursor on a mark stands on the mark's letter, where the mark is drawn.
+      if (r + 1 == layout.cursorRow && c + 1 == cursorColumn) layout.cursorColumn = at + 1;
+      if (at == last) {  // a mark on the cell drawn last, which has room for it
+        Glyph& letter = glyphs[at];
+        assert(MarkCount(letter) < kMaxMarks);
         letter.chars[1 + MarkCount(letter)] = ScreenCharacter(byte);
         continue;
       }
-      if (atCursor) layout.cursorColumn = used + 1;
-      Glyph& glyph = glyphs[used++];
-      glyph.attribute = attribute;
+      // The cells given back are blanks of the gap they close.
+      for (int given = last + 1; given < at; ++given) glyphs[given] = {{U' '}, glyphs[last].attribute};
+      Glyph& glyph = glyphs[at];
+      glyph.attribute = row[c * 2 + 1];
       if (Combines(byte)) {
         glyph.chars = {U' ', ScreenCharacter(byte)};
       } else {
         glyph.chars = {ScreenCharacter(byte)};
       }
+      last = at;
     }
-    for (int c = used; c < kCols; ++c) {
-      glyphs[c].chars = {U' '};
-      glyphs[c].attribute = row[(kCols - 1) * 2 + 1];
-    }
+    for (int c = last + 1; c < kCols; ++c) glyphs[c] = {{U' '}, row[(kCols - 1) * 2 + 1]};
   }
   return layout;
 }
@@ -155,9 +165,11 @@ std::string RenderFrame(const Frame* shown, const Frame& next, const TerminalPro
   int atRow = 0;                          // where the terminal's cursor is; 0 = unknown
   int atColumn = 0;
   for (int r = 0; r < kRows; ++r) {
+    // A row whose marks or gaps moved is drawn again as a whole.
+    const bool realigned = before && before->columns[r] != after.columns[r];
     for (int c = 0; c < kCols; ++c) {
       const Glyph& glyph = after.rows[r][c];
-      if (before && before->rows[r][c] == glyph) continue;
+      if (before && !realigned && before->rows[r][c] == glyph) continue;
       if (!drawn) out += "\x1b[?25l";
       drawn = true;
       if (atRow != r + 1 || atColumn != c + 1) AppendMove(out, r + 1, c + 1);

@@ -161,6 +161,53 @@ TEST(Renderer, RowWithMarksIsPaddedToTheFullWidth) {
   ExpectCell(term, 4, kCols, " ", 0x4F);
 }
 
+// The cells the marks took come back as blanks at the next gap, in the gap's colours, so
+// that what follows a gap stands at its own column: a title bar's texts, a field's end, the
+// label after it, the frame's edge.
+TEST(Renderer, TheMarksCellsComeBackAtTheNextGap) {
+  Frame frame = BlankFrame();
+  Put(frame, 2, 1, std::string(kCols, ' '), 0x70);
+  Put(frame, 2, 26, Tis("โปรแกรมบัญชีเงินเดือน"), 0x70);  // two marks
+  Put(frame, 2, 63, Tis("โทร 02-123-4567"), 0x70);
+  Put(frame, 9, 3, "\x88", 0x07);
+  Put(frame, 9, 22, Tis("น้ำใจ ปั๊มทอง") + std::string(17, ' '), 0x70);  // a field of 30
+  Put(frame, 9, 55, Tis("ชื่อ - นามสกุล"), 0x07);
+  Put(frame, 9, 77, "\x88", 0x07);
+  Terminal term;
+  term.Feed(RenderFrame(nullptr, frame));
+  ExpectCell(term, 2, 26, "โ", 0x70);
+  ExpectCell(term, 2, 61, " ", 0x70);
+  ExpectCell(term, 2, 62, " ", 0x70);
+  ExpectCell(term, 2, 63, "โ", 0x70);
+  ExpectCell(term, 9, 22, "น้", 0x70);
+  ExpectCell(term, 9, 49, " ", 0x70);
+  ExpectCell(term, 9, 51, " ", 0x70);  // the field keeps its width
+  ExpectCell(term, 9, 52, " ", 0x07);
+  ExpectCell(term, 9, 55, "ชื่", 0x07);
+  ExpectCell(term, 9, 77, "│", 0x07);  // the label's three marks come back before the edge
+  ExpectCell(term, 9, 78, " ", 0x07);
+}
+
+// A row whose alignment changed (a mark typed into a field) is drawn again as a whole;
+// other rows are not touched.
+TEST(Renderer, ARowThatMovesIsDrawnWhole) {
+  Frame before = BlankFrame();
+  Put(before, 4, 1, Tis("กน") + "   z", 0x07);
+  Put(before, 5, 1, "Q", 0x07);
+  Frame after = before;
+  Put(after, 4, 1, Tis("กิน") + "  z", 0x07);
+  const std::string out = RenderFrame(&before, after);
+  EXPECT_NE(out.find('z'), std::string::npos);  // z stays in its cell, and is drawn again
+  EXPECT_EQ(out.find('Q'), std::string::npos);
+  Terminal term;
+  term.Feed(RenderFrame(nullptr, before));
+  term.Feed(out);
+  ExpectCell(term, 4, 1, "กิ", 0x07);
+  ExpectCell(term, 4, 2, "น", 0x07);
+  ExpectCell(term, 4, 5, " ", 0x07);
+  ExpectCell(term, 4, 6, "z", 0x07);
+}
+
 TEST(Renderer, ColourChangesMidRowAndBlink) {
   Frame frame = BlankFrame();
   Put(frame, 10, 1, "red", 0x0C);
@@ -204,19 +251,30 @@ TEST(Renderer, UnchangedScreenSendsNothing) {
   EXPECT_EQ(RenderFrame(&frame, moved), "\x1b[3;10H");
 }
 
-// The cursor stands where the driver draws its byte: marks before it take no cell, and a
-// cursor on a mark stands on the mark's letter.
+// The cursor stands where the driver draws its byte: marks before it take no cell until
+// the row's next gap gives them back, and a cursor on a mark stands on the mark's letter.
 TEST(Renderer, CursorIsShownAtItsCell) {
-  const std::vector<std::pair<int, int>> cases = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {6, 1}, {7, 2}, {9, 4}, {80, 75}};
+  struct Case {
+    int row;
+    int column;    // in the text memory
+    int expected;  // terminal cell, from 0
+  };
+  const std::vector<Case> cases = {
+      {7, 1, 0}, {7, 2, 0}, {7, 3, 0}, {7, 4, 1}, {7, 6, 1}, {7, 7, 2}, {7, 9, 4}, {7, 80, 75},
+      // a field holding Thai text, in reverse, and the label after it
+      {9, 22, 21}, {9, 23, 21}, {9, 24, 22}, {9, 27, 25}, {9, 29, 26}, {9, 30, 26},
+      {9, 35, 31}, {9, 36, 32}, {9, 51, 47}, {9, 52, 51}, {9, 55, 54}, {9, 56, 54}};
   Frame frame = BlankFrame();
   Put(frame, 7, 1, Tis("กิ่นี่นา"), 0x07);  // three marks in the first six bytes
-  for (auto [column, expected] : cases) {
-    frame.cursorRow = 7;
-    frame.cursorColumn = column;
+  Put(frame, 9, 22, Tis("น้ำใจ ปั๊มทอง") + std::string(17, ' '), 0x70);
+  Put(frame, 9, 55, Tis("ชื่อ - นามสกุล"), 0x07);
+  for (const Case& c : cases) {
+    frame.cursorRow = c.row;
+    frame.cursorColumn = c.column;
     Terminal term;
     term.Feed(RenderFrame(nullptr, frame));
-    EXPECT_EQ(term.Cursor().row, 6) << "cursor column " << column;
-    EXPECT_EQ(term.Cursor().col, expected) << "cursor column " << column;
+    EXPECT_EQ(term.Cursor().row, c.row - 1) << "cursor column " << c.column;
+    EXPECT_EQ(term.Cursor().col, c.expected) << "cursor row " << c.row << " column " << c.column;
   }
 }
 

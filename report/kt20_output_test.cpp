@@ -2,7 +2,10 @@
 // its workings, which adds up to the printed page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
 
 #include "codec/codec.h"
 #include "platform/command_test_support.h"
@@ -100,6 +103,55 @@ void ExpectSumsMatchThePage(const std::vector<Row>& rows, const std::string& pag
   }
 }
 
+// The column (from 1) at which each word of a UTF-8 line ends: as a person sees it, where a
+// Thai vowel or tone mark stands on its letter and takes no column, or in the printed bytes,
+// where a mark is a column of its own.
+std::vector<int> WordEnds(const std::string& line, bool marksTakeColumns = false) {
+  std::vector<int> ends;
+  int column = 0;
+  bool inWord = false;
+  for (std::size_t at = 0; at < line.size();) {
+    const codec::Utf8Read read = codec::ReadUtf8(std::string_view(line).substr(at));
+    at += std::max<std::size_t>(read.length, 1);
+    const char32_t c = read.character;
+    const bool mark = c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
+    if (mark && !marksTakeColumns) continue;
+    ++column;
+    if (c == ' ' && inWord) ends.push_back(column - 1);
+    inWord = c != ' ';
+  }
+  if (inWord) ends.push_back(column);
+  return ends;
+}
+
+// The month lines of a page in UTF-8 (lines 7 to 18).
+std::vector<std::string> MonthLines(const std::string& page) {
+  const auto lines = Lines(page);
+  return {lines.begin() + 6, lines.begin() + 18};
+}
+
+// One word of pdftotext's word boxes.
+struct WordBox {
+  double xMax;
+  double yMin;
+  std::string text;
+};
+
+std::vector<WordBox> WordBoxes(const std::string& html) {
+  std::vector<WordBox> words;
+  const auto number = [&](std::size_t from, const char* name) {
+    const std::size_t at = html.find(name, from) + std::strlen(name);
+    return std::stod(html.substr(at, html.find('"', at) - at));
+  };
+  for (std::size_t at = 0; (at = html.find("<word ", at)) != std::string::npos;) {
+    const std::size_t text = html.find('>', at) + 1;
+    const std::size_t end = html.find("</word>", text);
+    words.push_back({number(at, "xMax=\""), number(at, "yMin=\""), html.substr(text, end - text)});
+    at = end;
+  }
+  return words;
+}
+
 // The standing of each month of one employee, as the reason column gives it.
 std::vector<std::string> Reasons(const std::vector<Row>& rows, const std::string& code) {
   std::vector<std::string> reasons;
@@ -131,19 +183,80 @@ TEST_F(Kt20Output, ThePageAsTextAndAsPdfReadsAsThePrintedLines) {
   const Outcome raw = Run("Y");
   const fs::path text = root_ / "page.TXT";
   ASSERT_EQ(Run("Y", {{"PAYROLL_LPT1", text.string()}}).status, 0);
-  EXPECT_EQ(Slurp(text), codec::ToUtf8(raw.printed));
+  const auto printed = Lines(codec::ToUtf8(raw.printed));
+  const auto copiedText = Lines(Slurp(text));
+  ASSERT_EQ(copiedText.size(), printed.size());
+  for (std::size_t i = 0; i < printed.size(); ++i) EXPECT_EQ(Words(copiedText[i]), Words(printed[i])) << i;
 
   const fs::path pdf = root_ / "page.pdf";
   ASSERT_EQ(Run("Y", {{"PAYROLL_LPT1", pdf.string()}}).status, 0);
   EXPECT_NE(Output("pdfinfo " + pdf.string()).find("A4"), std::string::npos);
   const auto copied = Lines(Output("pdftotext -layout " + pdf.string() + " -"));
   std::size_t at = 0;
-  for (const std::string& line : Lines(codec::ToUtf8(raw.printed))) {
+  for (const std::string& line : printed) {
     const auto words = Words(line);
     if (words.empty() || words[0] == "\x0c") continue;
     while (at < copied.size() && Words(copied[at]) != words) ++at;
     EXPECT_LT(at, copied.size()) << "not copied in order: " << line;
   }
+}
+
+// The rows of "มี.ค." and "มิ.ย." hold a mark in the month name: their numbers still end where
+// the other months' do, on the UTF-8 page in display columns and on the PDF page in points.
+TEST_F(Kt20Output, EveryNumberOfAColumnEndsInOnePlaceOnAllTwelveMonthRows) {
+  HandWorkedCompany();
+  const auto printed = MonthLines(codec::ToUtf8(Run("Y").printed));
+  const fs::path text = root_ / "page.txt";
+  ASSERT_EQ(Run("Y", {{"PAYROLL_LPT1", text.string()}}).status, 0);
+  const auto months = MonthLines(Slurp(text));
+  // The byte columns the printed numbers end at; an amount too large for its field ("%")
+  // pushes the rest of its line to the right, on every page alike.
+  std::map<int, int> rowsEndingAt;
+  for (std::size_t m = 0; m < 12; ++m) {
+    std::vector<int> ends = WordEnds(months[m]);
+    const std::vector<int> bytes = WordEnds(printed[m], true);
+    ASSERT_EQ(ends.size(), 7u) << months[m];
+    ASSERT_EQ(bytes.size(), 7u) << printed[m];
+    EXPECT_EQ(std::vector<int>(ends.begin() + 1, ends.end()), std::vector<int>(bytes.begin() + 1, bytes.end()))
+        << months[m];
+    for (std::size_t c = 1; c < bytes.size(); ++c) ++rowsEndingAt[bytes[c]];
+  }
+  for (const int column : {11, 30, 52, 70, 86, 105}) EXPECT_GE(rowsEndingAt[column], 10) << column;
+
+  const fs::path pdf = root_ / "page.pdf";
+  ASSERT_EQ(Run("Y", {{"PAYROLL_LPT1", pdf.string()}}).status, 0);
+  const auto words = WordBoxes(Output("pdftotext -bbox " + pdf.string() + " -"));
+  std::map<int, double> rightEdges;  // by the byte column a number ends at
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0 && words[i].yMin == words[i - 1].yMin) continue;
+    if (rows == 12 || words[i].text != Words(months[rows]).at(0)) continue;
+    const std::vector<int> bytes = WordEnds(printed[rows++], true);
+    std::size_t c = 1;
+    for (std::size_t w = i + 1; w < words.size() && words[w].yMin == words[i].yMin; ++w, ++c) {
+      ASSERT_LT(c, bytes.size()) << "month " << rows;
+      const auto [known, added] = rightEdges.emplace(bytes[c], words[w].xMax);
+      if (!added) EXPECT_NEAR(words[w].xMax, known->second, 0.01) << "month " << rows << ", " << words[w].text;
+    }
+    EXPECT_EQ(c, bytes.size()) << "month " << rows;
+  }
+  EXPECT_EQ(rows, 12u);
+}
+
+TEST_F(Kt20Output, ThePdfSaysWhatItIsAndWhoMadeIt) {
+  HandWorkedCompany();
+  const fs::path pdf = root_ / "page.pdf";
+  ASSERT_EQ(Run("Y", {{"PAYROLL_LPT1", pdf.string()}}).status, 0);
+  const std::string info = Output("pdfinfo " + pdf.string());
+  const auto field = [&](const std::string& name) {
+    for (const std::string& line : Lines(info)) {
+      if (line.rfind(name + ":", 0) == 0) return Words(line.substr(name.size() + 1));
+    }
+    return std::vector<std::string>{};
+  };
+  EXPECT_EQ(field("Title"), Words("ข้อมูลสำหรับรายงานค่าจ้างตามแบบ กท.20")) << info;
+  EXPECT_EQ(field("Subject"), Words("ค่าจ้างรายปีสำหรับกองทุนเงินทดแทน (แบบ กท.20)")) << info;
+  EXPECT_EQ(field("Creator"), std::vector<std::string>{"kt20"}) << info;
 }
 
 TEST_F(Kt20Output, AMissingFontIsADeviceFaultAndNoPageIsWritten) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs kt20 on real terminals (a tmux of its own, on its own socket) on the sample company
-# from mkpayroll: checks the title screen, answers Y, and checks the finished page. Then the
+# from mkpayroll: checks the title screen and the columns its texts stand at, answers Y, and
+# checks the finished page. Then the
 # same title screen on a larger terminal (at its top left, nothing else), on a terminal too
 # small for it (the size notice until the window grows, a key typed meanwhile still
 # answering the prompt), and a locale that is not UTF-8 (refused).
@@ -59,6 +60,16 @@ expect "..\\Y2554M12\\"
 expect "F1 = อธิบาย"
 title=$(settled)
 [ "$(printf '%s\n' "$title" | wc -l)" = 25 ] || { echo "the title screen is not 25 lines"; screen; exit 1; }
+# Each text stands at the column it was written at, however many Thai marks stand before it.
+row() { printf '%s\n' "$title" | sed -n "$1p"; }
+expect_column "$(row 2)" "..\\Y2554M12\\" 1
+expect_column "$(row 2)" "โปรแกรมบัญชีเงินเดือน" 31  # the label at 26 begins with five blanks
+expect_column "$(row 2)" "โทร 02-123-4567" 63
+expect_column "$(row 3)" "บริษัท ทองไทยการค้า จำกัด" 28
+expect_column "$(row 4)" "สรุปข้อมูลสำหรับ กท20" 29
+expect_column "$(row 21)" "เครื่องพิมพ์พร้อมแล้วให้กด <Y/N>" 28
+expect_column "$(row 25)" "F1 = อธิบาย" 3
+expect_column "$(row 25)" "Esc = ออก" 70
 tm send-keys -t kt20 Y
 check_page kt20
 

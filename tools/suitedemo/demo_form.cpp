@@ -26,8 +26,8 @@ struct FormLine {
   const char8_t* thai;
 };
 
-// English label, field, Thai label: on the terminal a Thai label's marks take no cell, so
-// only what follows a Thai text moves, and the fields stay in one column.
+// English label, field, Thai label: the fields stand in one column, each Thai label three
+// columns after its field's end.
 constexpr std::array<FormLine, 7> kLines = {{
     {kCode, 0, kKeyLength, u8"Code", u8"รหัสพนักงาน"},
     {kName, 0, 30, u8"Name", u8"ชื่อ - นามสกุล"},

@@ -44,11 +44,22 @@ finish() {  # NAME: waits for the program's end and checks its status
   tm kill-session -t "$1"
 }
 
-# The cells a terminal line takes before TEXT: its characters less the Thai marks, which
-# the terminal draws on the letter before them.
-cells_before() {
-  printf '%s' "${1%%"$2"*}" | LC_ALL=C sed 's/\xe0\xb8[\xb1\xb4-\xba]//g; s/\xe0\xb9[\x87-\x8e]//g' |
-    LC_ALL=C tr -d '\200-\277' | wc -c
+# Each line of the screen that matches the pattern, with the column at which the last match
+# of the text stands, as "COLUMN LINE"; the lines must number at least MIN.
+columns_of() {  # PATTERN TEXT MIN
+  found=$(screen | grep -E -- "$1" | while IFS= read -r line; do
+    echo "$(last_column_of "$line" "$2") $line"
+  done)
+  count=$(printf '%s\n' "$found" | grep -c .)
+  [ "$count" -ge "$3" ] || { echo "only $count lines match $1"; screen; exit 1; }
+  printf '%s\n' "$found"
+}
+
+# in_line PATTERN TEXT MIN: on every line that matches, TEXT stands last in one column.
+in_line() {
+  found=$(columns_of "$@")
+  [ "$(printf '%s\n' "$found" | cut -d' ' -f1 | sort -u | wc -l)" = 1 ] ||
+    { echo "\"$2\" is not in line:"; printf '%s\n' "$found"; exit 1; }
 }
 
 gone() {  # TEXT: waits (up to 30 s) until the screen no longer shows the text
@@ -76,16 +87,38 @@ type_text "$name"
 expect "$name"
 # Three of the name's thirteen bytes are marks: the cursor, after the name's last letter
 # (field column 22 + 13 bytes), stands in terminal column 22 + 13 - 3 (x counts from 0).
-tries=0
-until [ "$(tm display-message -p -t one '#{cursor_x} #{cursor_y}')" = "31 8" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 50 ] || { echo "cursor at $(tm display-message -p -t one '#{cursor_x} #{cursor_y}')"; exit 1; }
-  sleep 0.1
+# On a mark it stands on the mark's letter, where the mark is drawn.
+cursor_at() {  # X Y AFTER: waits until the terminal's cursor is there
+  tries=0
+  until [ "$(tm display-message -p -t one '#{cursor_x} #{cursor_y}')" = "$1 $2" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 50 ] ||
+      { echo "after $3 the cursor is at $(tm display-message -p -t one '#{cursor_x} #{cursor_y}'), not $1 $2"; exit 1; }
+    sleep 0.1
+  done
+}
+cursor_at 31 8 "typing the name"
+key Home
+cursor_at 21 8 Home
+key Right
+cursor_at 21 8 "Right onto the mark of น้"
+key Right
+cursor_at 22 8 "Right onto ำ"
+key End
+cursor_at 31 8 End
+key Left
+cursor_at 30 8 Left
+# The Thai label after the name field stands at its byte column 55: the marks' cells come
+# back in the gap before it. The frame's right edge is straight at column 77, Thai labels or
+# not, as are the labels' own columns.
+expect_column "$(screen | grep -F "$name")" "ชื่อ - นามสกุล" 55
+expect_column "$(screen | grep -F "Code")" "รหัสพนักงาน" 33
+expect_column "$(screen | grep -F "Start date")" "วันที่เริ่มงาน" 35
+expect_column "$(screen | grep -F "Pay group")" "ประเภทการจ่าย" 35
+for piece in │ ┐ ┘; do
+  edges=$(screen | grep -F -- "$piece" | while IFS= read -r line; do last_column_of "$line" "$piece"; done | sort -u)
+  [ "$edges" = 77 ] || { echo "the form's right edge ($piece) stands at columns $edges"; screen; exit 1; }
 done
-# The Thai label after the name field (byte column 55) moves left by the marks before it.
-line=$(screen | grep -F "$name")
-cells=$(cells_before "$line" "ชื่อ - นามสกุล")
-[ "$cells" = 51 ] || { echo "the label after the name starts after $cells cells instead of 51: $line"; exit 1; }
 key Enter
 type_text "01022554"
 expect "01-02-2554"
@@ -100,14 +133,34 @@ key Enter Right Enter
 gone "$name"  # saved: the next new form is empty
 key Escape
 expect "Employee register"
+# The monthly hours grid: every hour of a month stands under the month, names with marks or
+# not.
+key 3
+expect "Monthly hours"
+expect "A0001"
+rows=$(screen | grep -cE '^ [A-Z][0-9]{4} (.*[0-9]:[0-9]){7}')
+[ "$rows" -ge 14 ] || { echo "the grid shows $rows rows of hours"; screen; exit 1; }
+for month in 1 2 3 4 5 6 7; do
+  ends=$(screen | grep -E '^ [A-Z][0-9]{4} (.*[0-9]:[0-9]){7}' | while IFS= read -r line; do
+    rest=$line
+    i=7
+    while [ "$i" -gt "$month" ]; do rest=${rest%:*}; i=$((i - 1)); done
+    last_column_of "$rest" ":"
+  done | sort -u)
+  [ "$(printf '%s\n' "$ends" | wc -l)" = 1 ] || { echo "month $month's hours are not in line: $ends"; screen; exit 1; }
+done
+key Escape
+expect "Employee register"
 key Escape
 finish one
 [ "$(found T0001)" = 0 ] || { echo "T0001 was not saved"; exit 1; }
 
-# 2. The list: paged, searched for the new employee with F7, the record picked.
+# 2. The list: its start dates in one column whatever marks the names hold; paged,
+# searched for the new employee with F7, the record picked.
 start one
 key 1
 expect "F7 = FIND"
+in_line '[0-9]{2}-[0-9]{2}-[0-9]{4}' '-' 14
 key NPage
 key F7
 expect "FIND / ค้นหา"

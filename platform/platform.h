@@ -50,7 +50,7 @@ struct Settings {
   std::string faults;                 // injected failures, NAME:CODE:COUNT[:SKIP],...
   std::string soundLog;               // file every tone and beep is appended to; empty = none
   std::optional<PrintFormat> printFormat;  // none = by the destination's name
-  std::string worksheet;              // the report's workings as CSV; empty = none
+  std::string worksheet;              // the report's workings (CSV or workbook); empty = none
 };
 
 // Reads the settings; a malformed value gives a one-line message in `error` and nullopt.

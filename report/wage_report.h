@@ -15,8 +15,7 @@ inline constexpr std::u8string_view kGrandTotalLabel = u8"ยอดรวมท�
 // The title and subject of the documents made from a run: the page's heading without its
 // trailing blank, and what the report is.
 inline constexpr std::u8string_view kReportTitle = kPageHeading.substr(0, kPageHeading.size() - 1);
-inline constexpr std::u8string_view kReportSubject =
-    u8"Annual wage report for the Workmen's Compensation Fund (form กท.20)";
+inline constexpr std::u8string_view kReportSubject = u8"ค่าจ้างรายปีสำหรับกองทุนเงินทดแทน (แบบ กท.20)";
 
 // The name of month 1 to 12 on the page.
 std::u8string_view PageMonthName(int month);

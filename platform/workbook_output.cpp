@@ -252,7 +252,6 @@ void WorkbookOutput::BeginSheet(const WorkbookSheet& layout) {
     return;
   }
   b.filtered = layout.filtered;
-  b.row = 0;
   b.widths.assign(layout.header.size(), 0);
   for (std::size_t c = 0; c < layout.header.size(); ++c) {
     const auto column = static_cast<lxw_col_t>(c);

@@ -162,4 +162,17 @@ TEST_F(WorkbookOutputFile, AScratchSpaceThatIsMissingCannotBeMendedByRetrying) {
   EXPECT_FALSE(fs::exists(Book()));
 }
 
+TEST_F(WorkbookOutputFile, MoreRowsThanASheetHoldsAreAFailureNotAShortBook) {
+  platform::testing::RecordingTrap trap;
+  platform::TrapScope scope(trap.AsTrap());
+  platform::WorkbookOutput book(Book().string(), "t", "s");
+  book.BeginSheet({"rows", {"n"}, false});
+  const WorkbookCell cell = Figure(Kind::Number, 1);
+  for (int row = 1; row <= 1048576; ++row) book.AddRow({&cell, 1});  // the header and these
+  EXPECT_FALSE(book.Commit());
+  EXPECT_EQ(trap.codes, std::vector<int>{platform::kDeviceIoError});
+  EXPECT_FALSE(fs::exists(Book()));
+  EXPECT_EQ(Files(dir_ / "scratch"), 0u);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "codec/codec.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
 #include "platform/system_calls.h"
@@ -29,19 +30,11 @@ constexpr double kFilterButton = 3;    // room for the filter's button in a head
 // tone marks, which stand on the letter before them.
 double TextWidth(std::string_view text) {
   double width = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;
-    if (byte == 0xE0 && i + 2 < text.size()) {
-      const unsigned code = ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-                            (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-      // U+0E01 to U+0E5B are TIS-620's 0xA1 to 0xFB.
-      if (code >= 0xE01 && code <= 0xE5B &&
-          detail::Combines(static_cast<std::uint8_t>(code - 0xE00 + 0xA0))) {
-        continue;
-      }
-    }
-    ++width;
+  for (std::size_t at = 0; at < text.size();) {
+    const codec::Utf8Read read = codec::ReadUtf8(text.substr(at));
+    at += std::max<std::size_t>(read.length, 1);
+    const std::optional<std::uint8_t> byte = codec::Tis620Byte(read.character);
+    if (!byte || !detail::Combines(*byte)) ++width;
   }
   return width;
 }

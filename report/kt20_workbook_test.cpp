@@ -2,6 +2,9 @@
 // openpyxl for what is stored, LibreOffice for what the formulas work out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "codec/codec.h"
 #include "report/kt20_run_fixture.h"
 #include "report/wage_report.h"
 #include "report/worksheet_test_support.h"
@@ -12,14 +15,10 @@ namespace {
 // The display columns of a UTF-8 text: the Thai vowel and tone marks stand on their letter.
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;
-    char32_t c = byte;
-    if ((byte & 0xF0) == 0xE0 && i + 2 < text.size()) {
-      c = ((byte & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-          (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-    }
+  for (std::size_t at = 0; at < text.size();) {
+    const codec::Utf8Read read = codec::ReadUtf8(text.substr(at));
+    at += std::max<std::size_t>(read.length, 1);
+    const char32_t c = read.character;
     const bool mark = c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
     if (!mark) ++width;
   }

@@ -50,7 +50,7 @@ struct Settings {
   std::string faults;                 // injected failures, NAME:CODE:COUNT[:SKIP],...
   std::string soundLog;               // file every tone and beep is appended to; empty = none
   std::optional<PrintFormat> printFormat;  // none = by the destination's name
-  std::string worksheet;              // the report's workings as CSV; empty = none
+  std::string worksheet;              // the report's workings (CSV or workbook); empty = none
 };
 
 // Reads the settings; a malformed value gives a one-line message in `error` and nullopt.
@@ -315,6 +315,53 @@ class TextOutput {
   struct File;
   std::unique_ptr<File> file_;
   std::string pending_;
+};
+
+// ---------------------------------------------------------------- workbook files
+
+// One cell of a workbook row. A text is UTF-8. A number shows as it is (a month, a flag), a
+// count with thousands separators, an amount with them and two decimals; the value is
+// stored as given. With a formula ("=SUM(B2:B13)") the cell works its value out itself in
+// the spreadsheet, and `value` is what it gives, stored beside it for readers that do not
+// calculate. A value that is not a finite number cannot be stored as one and is shown as
+// its text.
+struct WorkbookCell {
+  enum class Kind { Empty, Text, Number, Count, Amount };
+  Kind kind = Kind::Empty;
+  std::string text;
+  double value = 0;
+  std::string formula;
+};
+
+// A sheet: its name, and the texts of its first row, which stays in view while the rows
+// below it scroll and, when `filtered`, carries a filter over all of them.
+struct WorkbookSheet {
+  std::string name;
+  std::vector<std::string> header;
+  bool filtered = false;
+};
+
+// A spreadsheet workbook (Office Open XML) written as a TextOutput is: it takes the file's
+// place only at Commit, an output never committed leaves the file as it was, and a failure
+// to write the file goes to the trap in the same way. The rows are added in order to the
+// sheet begun last; each column is made wide enough for what it shows. The workbook's
+// title and subject go in its document properties. What goes wrong while the workbook is
+// being made (its scratch space is full, more rows than a sheet holds) goes to the trap at
+// Commit, where retrying cannot mend it.
+class WorkbookOutput {
+ public:
+  WorkbookOutput(std::string path, std::string_view title, std::string_view subject);
+  ~WorkbookOutput();
+  WorkbookOutput(const WorkbookOutput&) = delete;
+  WorkbookOutput& operator=(const WorkbookOutput&) = delete;
+
+  void BeginSheet(const WorkbookSheet& sheet);
+  void AddRow(std::span<const WorkbookCell> cells);
+  bool Commit();
+
+ private:
+  struct Book;
+  std::unique_ptr<Book> book_;
 };
 
 // ---------------------------------------------------------------- process

@@ -10,98 +10,12 @@
 #include "codec/codec.h"
 #include "platform/command_test_support.h"
 #include "report/kt20_run_fixture.h"
-#include "report/number_picture.h"
+#include "report/worksheet_test_support.h"
 
 namespace report::testing {
 namespace {
 
-using Row = std::vector<std::string>;
-
-std::vector<Row> ParseCsv(const std::string& text) {
-  std::vector<Row> rows;
-  Row row;
-  std::string field;
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-    } else if (c == '\n') {
-      row.push_back(field);
-      rows.push_back(row);
-      row.clear();
-      field.clear();
-    } else if (c != '\r') {
-      field += c;
-    }
-  }
-  return rows;
-}
-
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  std::istringstream in{std::string(line)};
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::string Output(const std::string& command) { return platform::testing::RunCommand(command).out; }
-
-// Each month's rows of the worksheet added up and printed as the page prints them: count,
-// wages, further pay, total, above the ceiling, net.
-std::vector<std::string> MonthSums(const std::vector<Row>& rows, int month) {
-  double counted = 0, wages = 0, otherPay = 0, excess = 0, net = 0;
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    if (std::stoi(r.at(2)) != month) continue;
-    counted += std::stod(r.at(3));
-    wages += std::stod(r.at(5));
-    otherPay += std::stod(r.at(6));
-    excess += std::stod(r.at(7));
-    net += std::stod(r.at(8));
-  }
-  std::vector<std::string> sums;
-  for (const auto& [value, picture] :
-       {std::pair{counted, "#,###"}, {wages, "##,###,###.##"}, {otherPay, "##,###,###.##"},
-        {wages + otherPay, "##,###,###.##"}, {excess, "##,###,###.##"}, {net, "##,###,###.##"}}) {
-    sums.push_back(Words(FormatPicture(value, picture)).at(0));
-  }
-  return sums;
-}
-
-// The figures of month m's line on a raw page (after the month name).
-std::vector<std::string> PageFigures(const std::string& page, int month) {
-  const auto words = Words(Lines(page).at(static_cast<std::size_t>(5 + month)));
-  return {words.begin() + 1, words.end()};
-}
-
-void ExpectSumsMatchThePage(const std::vector<Row>& rows, const std::string& page) {
-  for (int m = 1; m <= 12; ++m) {
-    EXPECT_EQ(MonthSums(rows, m), PageFigures(page, m)) << "month " << m;
-  }
-}
 
 // The column (from 1) at which each word of a UTF-8 line ends: as a person sees it, where a
 // Thai vowel or tone mark stands on its letter and takes no column, or in the printed bytes,
@@ -152,19 +66,18 @@ std::vector<WordBox> WordBoxes(const std::string& html) {
   return words;
 }
 
-// The standing of each month of one employee, as the reason column gives it.
-std::vector<std::string> Reasons(const std::vector<Row>& rows, const std::string& code) {
-  std::vector<std::string> reasons;
-  for (const Row& r : rows) {
-    if (r.at(0) == code) reasons.push_back(r.at(3) == "1" ? "counted" : r.at(4));
-  }
-  return reasons;
-}
+// The worksheet's two forms, by the name of its file.
+constexpr const char* kWorksheetNames[] = {"workings.csv", "workings.XLSX"};
 
 class Kt20Output : public Kt20Run {
  protected:
-  std::map<std::string, std::string> WithWorksheet() {
-    return {{"PAYROLL_WORKSHEET", (root_ / "workings.csv").string()}};
+  std::map<std::string, std::string> WithWorksheet(const std::string& name = "workings.csv") {
+    return {{"PAYROLL_WORKSHEET", (root_ / name).string()}};
+  }
+  // The worksheet's rows, header first, read back from either form.
+  std::vector<Row> WorksheetRows(const std::string& name) {
+    if (!IsWorkbookPath(name)) return ReadCsvWorksheet(root_ / name);
+    return WorkbookSheetRows(ReadWorkbook(root_ / name).sheets["workings"]);
   }
 };
 
@@ -274,18 +187,20 @@ TEST_F(Kt20Output, AMissingFontIsADeviceFaultAndNoPageIsWritten) {
 
 TEST_F(Kt20Output, ARunThatEndsHalfWayThroughItsPageLeavesTheEarlierPdfAndWorksheet) {
   HandWorkedCompany();
-  const fs::path pdf = root_ / "page.pdf";
-  std::ofstream(pdf) << "the earlier page";
-  std::ofstream(root_ / "workings.csv") << "the earlier workings";
-  auto env = WithWorksheet();
-  env["PAYROLL_LPT1"] = pdf.string();
-  env["PAYROLL_FAULTS"] = "P!Pay.DAT:63:1";  // bad record number: Esc ends the program
-  const Outcome out = Run("Y<Esc>", env);
-  EXPECT_EQ(out.status, 0);
-  EXPECT_EQ(Slurp(pdf), "the earlier page");
-  EXPECT_EQ(Slurp(root_ / "workings.csv"), "the earlier workings");
-  for (const auto& entry : fs::directory_iterator(root_)) {
-    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+  for (const char* name : kWorksheetNames) {
+    const fs::path pdf = root_ / "page.pdf";
+    std::ofstream(pdf) << "the earlier page";
+    std::ofstream(root_ / name) << "the earlier workings";
+    auto env = WithWorksheet(name);
+    env["PAYROLL_LPT1"] = pdf.string();
+    env["PAYROLL_FAULTS"] = "P!Pay.DAT:63:1";  // bad record number: Esc ends the program
+    const Outcome out = Run("Y<Esc>", env);
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(Slurp(pdf), "the earlier page");
+    EXPECT_EQ(Slurp(root_ / name), "the earlier workings") << name;
+    for (const auto& entry : fs::directory_iterator(root_)) {
+      EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+    }
   }
 }
 
@@ -293,7 +208,7 @@ TEST_F(Kt20Output, TheWorksheetAddsUpToThePageAndSaysWhoCountsWhen) {
   HandWorkedCompany();
   const Outcome out = Run("Y", WithWorksheet());
   EXPECT_EQ(out.status, 0);
-  const auto rows = ParseCsv(Slurp(root_ / "workings.csv"));
+  const auto rows = ReadCsvWorksheet(root_ / "workings.csv");
   ASSERT_EQ(rows.size(), 1u + 4 * 12);
   EXPECT_EQ(rows[0].at(0), "code");
   ExpectSumsMatchThePage(rows, out.printed);
@@ -325,34 +240,45 @@ TEST_F(Kt20Output, AWorksheetRunWritesTheSamePayrollFilesAsARunWithout) {
     }
     return files;
   };
-  fs::copy(root_, root_.string() + ".before", fs::copy_options::recursive);
+  const fs::path before = root_.string() + ".before";
+  fs::copy(root_, before, fs::copy_options::recursive);
+  const auto fromBefore = [&] {
+    fs::remove_all(root_);
+    fs::copy(before, root_, fs::copy_options::recursive);
+  };
   const Outcome without = Run("Y");
   const auto filesWithout = snapshot();
-  fs::remove_all(root_);
-  fs::rename(root_.string() + ".before", root_);
-  const Outcome with = Run("Y", WithWorksheet());
-  EXPECT_EQ(snapshot(), filesWithout);
-  EXPECT_EQ(with.printed, without.printed);
-  const auto rows = ParseCsv(Slurp(root_ / "workings.csv"));
-  ExpectSumsMatchThePage(rows, with.printed);
-  for (const Row& r : rows) {
-    if (r.at(0) == "E002" && r.at(2) == "12") {
-      EXPECT_EQ(r.at(5), "0");  // the blank pay record read as reset
+  for (const char* name : kWorksheetNames) {
+    fromBefore();
+    const Outcome with = Run("Y", WithWorksheet(name));
+    EXPECT_EQ(snapshot(), filesWithout) << name;
+    EXPECT_EQ(with.printed, without.printed) << name;
+    const auto rows = WorksheetRows(name);
+    ExpectSumsMatchThePage(rows, with.printed);
+    for (const Row& r : rows) {
+      if (r.at(0) == "E002" && r.at(2) == "12") {
+        EXPECT_EQ(r.at(5), "0") << name;  // the blank pay record read as reset
+      }
     }
   }
+  fs::remove_all(before);
 }
 
 TEST_F(Kt20Output, AWorksheetThatCannotBeWrittenGoesToTheTrapAfterThePage) {
   HandWorkedCompany();
-  const fs::path sheet = root_ / "missing" / "workings.csv";
-  const Outcome waiting = Run("Y", {{"PAYROLL_WORKSHEET", sheet.string()}});
-  EXPECT_EQ(waiting.status, 3);
-  ASSERT_EQ(waiting.screen.size(), 52u);
-  EXPECT_EQ(waiting.screen[24].substr(0, 28), " Some Error Happen !!!   76 ");
-  const Outcome given = Run("Y<Esc>", {{"PAYROLL_WORKSHEET", sheet.string()}});
-  EXPECT_EQ(given.status, 0);
-  EXPECT_FALSE(given.printed.empty());
-  EXPECT_FALSE(fs::exists(sheet.parent_path()));
+  for (const char* name : kWorksheetNames) {
+    const fs::path sheet = root_ / "missing" / name;
+    const Outcome waiting = Run("Y", {{"PAYROLL_WORKSHEET", sheet.string()}});
+    EXPECT_EQ(waiting.status, 3);
+    ASSERT_EQ(waiting.screen.size(), 52u);
+    EXPECT_EQ(waiting.screen[24].substr(0, 28), " Some Error Happen !!!   76 ") << name;
+    EXPECT_FALSE(waiting.printed.empty());
+    const Outcome given = Run("Y<Esc>", {{"PAYROLL_WORKSHEET", sheet.string()}});
+    EXPECT_EQ(given.status, 0);
+    EXPECT_FALSE(given.printed.empty());
+    EXPECT_NE(given.errors.find("(DOS error 76)"), std::string::npos) << given.errors;
+    EXPECT_FALSE(fs::exists(sheet.parent_path()));
+  }
 }
 
 TEST_F(Kt20Output, TheSampleCompanysWorksheetAddsUpToItsPage) {
@@ -362,7 +288,7 @@ TEST_F(Kt20Output, TheSampleCompanysWorksheetAddsUpToItsPage) {
   programDir_ = company / "PROG";
   const Outcome out = Run("Y", WithWorksheet());
   EXPECT_EQ(out.status, 0);
-  const auto rows = ParseCsv(Slurp(root_ / "workings.csv"));
+  const auto rows = ReadCsvWorksheet(root_ / "workings.csv");
   EXPECT_GT(rows.size(), 1u + 12 * 30);
   ExpectSumsMatchThePage(rows, out.printed);
 }

@@ -6,6 +6,16 @@ namespace report {
 
 void ClearMonthTotals(MonthTotals& totals) { totals = MonthTotals{}; }
 
+double TotalWages(const MonthAmounts& month) { return month.Wages + month.OtherPay; }
+
+double NetWages(const MonthAmounts& month) { return TotalWages(month) - month.Excess; }
+
+double NetGrandTotal(const MonthTotals& totals) {
+  double net = 0;
+  for (int m = 1; m <= 12; ++m) net += NetWages(totals[m]);
+  return net;
+}
+
 void AddWorkings(MonthTotals& totals, const EmployeeWorkings& workings) {
   for (int m = 1; m <= 12; ++m) {
     const MonthWorking& working = workings[m];

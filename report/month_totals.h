@@ -57,6 +57,13 @@ using EmployeeWorkings = ByMonth<MonthWorking>;
 
 void ClearMonthTotals(MonthTotals& totals);
 
+// What a month's line of the page shows beyond the totals: the wages with the further pay,
+// the net wages (that less the part above the ceiling), and the grand total of the net
+// wages, added month by month from January.
+double TotalWages(const MonthAmounts& month);
+double NetWages(const MonthAmounts& month);
+double NetGrandTotal(const MonthTotals& totals);
+
 // Adds an employee's months into the totals; a month where the employee counts adds 1 to
 // its headcount.
 void AddWorkings(MonthTotals& totals, const EmployeeWorkings& workings);

@@ -28,8 +28,6 @@ constexpr Labels kEnglishLabels = {u8"[ PAYROLL  SYSTEM ]", u8"Tel 02-123-4567",
 
 constexpr char8_t kCompanyName[] = u8"บริษัท ทองไทยการค้า จำกัด";
 constexpr int kPrinterWidth = 233;
-// What the page is, for a document made of it (the PDF's subject).
-constexpr char8_t kPageSubject[] = u8"ค่าจ้างรายปีสำหรับกองทุนเงินทดแทน (แบบ กท.20)";
 
 }  // namespace
 
@@ -42,7 +40,7 @@ int RunReportProgram() {
   // The program's run context: it outlives everything it is handed to.
   RunContext rc;
   platform::SetPrinterWidth(kPrinterWidth);
-  platform::SetPrintSubject(codec::Tis(kPageSubject));
+  platform::SetPrintSubject(codec::Tis(kReportSubject));
   rc.companyName = codec::Tis(kCompanyName);
   console::SetDisplayMode(rc.displayMode);
 

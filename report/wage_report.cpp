@@ -13,9 +13,6 @@
 namespace report {
 namespace {
 
-constexpr const char8_t* kMonthNames[12] = {u8"ม.ค.", u8"ก.พ.", u8"มี.ค.", u8"เม.ย.", u8"พ.ค.", u8"มิ.ย.",
-                                             u8"ก.ค.", u8"ส.ค.", u8"ก.ย",  u8"ต.ค",  u8"พ.ย",  u8"ธ.ค"};
-
 constexpr const char* kCount = "#,###";
 constexpr const char* kAmount = "##,###,###.##";
 constexpr const char* kTotal = "###,###,###.##";
@@ -43,10 +40,15 @@ void Rule(char c) {
   platform::PrintLineEnd();
 }
 
+constexpr const char8_t* kMonthNames[12] = {u8"ม.ค.", u8"ก.พ.", u8"มี.ค.", u8"เม.ย.", u8"พ.ค.", u8"มิ.ย.",
+                                             u8"ก.ค.", u8"ส.ค.", u8"ก.ย",  u8"ต.ค",  u8"พ.ย",  u8"ธ.ค"};
+
 }  // namespace
 
+std::u8string_view PageMonthName(int month) { return kMonthNames[month - 1]; }
+
 void PrintPageHead() {
-  At(35, codec::Tis(u8"ข้อมูลสำหรับรายงานค่าจ้างตามแบบ กท.20 "));
+  At(35, codec::Tis(kPageHeading));
   platform::PrintLineEnd();
   platform::PrintLineEnd();
   const platform::DateTime now = platform::Now();
@@ -68,24 +70,20 @@ void PrintPageHead() {
 }
 
 void PrintMonthLines(const MonthTotals& totals) {
-  double netGrandTotal = 0;
   for (int m = 1; m <= 12; ++m) {
     const MonthAmounts& month = totals[m];
-    const double total = month.Wages + month.OtherPay;
-    const double net = total - month.Excess;
-    At(1, codec::Tis(kMonthNames[m - 1]));
+    At(1, codec::Tis(PageMonthName(m)));
     At(7, FormatPicture(month.Headcount, kCount));
     At(18, FormatPicture(month.Wages, kAmount));
     At(40, FormatPicture(month.OtherPay, kAmount));
-    At(58, FormatPicture(total, kAmount));
+    At(58, FormatPicture(TotalWages(month), kAmount));
     At(74, FormatPicture(month.Excess, kAmount));
-    At(93, FormatPicture(net, kAmount));
+    At(93, FormatPicture(NetWages(month), kAmount));
     platform::PrintLineEnd();
-    netGrandTotal += net;
   }
   Rule('-');
-  At(10, codec::Tis(u8"ยอดรวมทั้งสิ้น"));
-  At(92, FormatPicture(netGrandTotal, kTotal));
+  At(10, codec::Tis(kGrandTotalLabel));
+  At(92, FormatPicture(NetGrandTotal(totals), kTotal));
   platform::PrintLineEnd();
   Rule('=');
   platform::PrintText("\x0c");
@@ -112,7 +110,7 @@ void PrintWageReport(const RunContext& context) {
       });
   PrintMonthLines(run.totals);
   platform::EndPrintJob();
-  worksheet.Finish();
+  worksheet.Finish(run.totals);
 }
 
 }  // namespace report

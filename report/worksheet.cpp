@@ -1,81 +1,45 @@
 #include "report/worksheet.h"
 
-#include <charconv>
-
-#include "codec/codec.h"
+#include "report/wage_report.h"
+#include "report/worksheet_fields.h"
 
 namespace report {
 namespace {
 
-constexpr int kAmountDecimals = 6;
-
-constexpr const char* kHeader =
-    "\"code\",\"name\",\"month\",\"counted\",\"reason\",\"wages\",\"further pay\","
-    "\"above ceiling\",\"net wages\"\r\n";
-
-struct StandingText {
-  Standing standing;
-  const char* reason;
-};
-constexpr StandingText kReasons[] = {
-    {Standing::Counted, ""},
-    {Standing::Deleted, "deleted"},
-    {Standing::LeftInEarlierYear, "left in an earlier year"},
-    {Standing::NotEmployed, "not employed in the month"},
-    {Standing::PayGroupRule, "pay group rule"},
-    {Standing::AfterClosingMonth, "after the closing month"},
-};
-
-const char* Reason(Standing standing) {
-  for (const StandingText& s : kReasons) {
-    if (s.standing == standing) return s.reason;
-  }
-  return "";
-}
-
-// A stored text as a quoted CSV field: blanks and zero bytes trimmed, other control bytes
-// shown as blanks, quotes doubled.
-std::string Quoted(std::string_view tis620) {
-  std::string text(tis620);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
+std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
-  for (const char c : codec::ToUtf8(codec::TrimBlanks(text))) {
+  for (const char c : text) {
     quoted += c;
     if (c == '"') quoted += '"';
   }
   return quoted + "\"";
 }
 
-// An amount to a millionth of a baht, trailing zeros dropped: every digit of the suite's
-// amounts, without the last-bit noise of the doubles' subtraction (21433.05 - 20000 shows
-// as 1433.05), so the rows still add up to the page's cents.
-void AppendAmount(std::string& out, double value) {
-  char text[400];
-  const char* end =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kAmountDecimals).ptr;
-  while (end[-1] == '0') --end;
-  if (end[-1] == '.') --end;
-  const std::string_view amount(text, static_cast<std::size_t>(end - text));
-  out.append(amount == "-0" ? "0" : amount);
-}
+std::string AsText(std::u8string_view utf8) { return {utf8.begin(), utf8.end()}; }
 
 }  // namespace
 
-std::string WorksheetHeader() { return kHeader; }
+std::string WorksheetHeader() {
+  std::string header;
+  for (const char* column : kWorksheetColumns) {
+    if (!header.empty()) header += ",";
+    header += Quoted(column);
+  }
+  return header + "\r\n";
+}
 
 std::string WorksheetRows(const PersonRecord& person, const EmployeeWorkings& workings) {
-  const std::string who = Quoted(Get(person, kEmployeeCode)) + "," + Quoted(Get(person, kEmployeeName));
+  const std::string who = Quoted(ShownText(Get(person, kEmployeeCode))) + "," +
+                          Quoted(ShownText(Get(person, kEmployeeName)));
   std::string rows;
   rows.reserve(12 * (who.size() + 100));
   for (int m = 1; m <= 12; ++m) {
     const MonthWorking& w = workings[m];
-    const double total = w.Wages + w.OtherPay;
     rows.append(who).append(",").append(std::to_string(m));
-    rows.append(w.standing == Standing::Counted ? ",1,\"" : ",0,\"").append(Reason(w.standing));
+    rows.append(w.standing == Standing::Counted ? ",1,\"" : ",0,\"")
+        .append(StandingReason(w.standing));
     rows.append("\"");
-    for (const double amount : {w.Wages, w.OtherPay, w.Excess, total - w.Excess}) {
+    for (const double amount : WorksheetAmounts(w)) {
       rows.append(",");
       AppendAmount(rows, amount);
     }
@@ -86,16 +50,30 @@ std::string WorksheetRows(const PersonRecord& person, const EmployeeWorkings& wo
 
 Worksheet::Worksheet(const std::string& path) {
   if (path.empty()) return;
-  output_.emplace(path);
-  output_->Write(WorksheetHeader());
+  if (IsWorkbookPath(path)) {
+    workbook_.emplace(path, AsText(kReportTitle), AsText(kReportSubject));
+    workbook_->BeginSheet(WorkingsSheet());
+    return;
+  }
+  csv_.emplace(path);
+  csv_->Write(kByteOrderMark);
+  csv_->Write(WorksheetHeader());
 }
 
 void Worksheet::Add(const PersonRecord& person, const EmployeeWorkings& workings) {
-  if (output_) output_->Write(WorksheetRows(person, workings));
+  if (csv_) csv_->Write(WorksheetRows(person, workings));
+  if (workbook_) {
+    for (const WorkbookRow& row : WorkbookRows(person, workings)) workbook_->AddRow(row);
+  }
 }
 
-void Worksheet::Finish() {
-  if (output_) output_->Commit();
+void Worksheet::Finish(const MonthTotals& totals) {
+  if (csv_) csv_->Commit();
+  if (workbook_) {
+    workbook_->BeginSheet(MonthsSheet());
+    for (const WorkbookRow& row : MonthsRows(totals)) workbook_->AddRow(row);
+    workbook_->Commit();
+  }
 }
 
 }  // namespace report

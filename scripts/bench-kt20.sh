@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times a whole report run on a company of N employees from mkpayroll (default 10,000):
-# headless (keys "Y", printer to a file) with the raw page, with the page as PDF and with
-# the PDF and the worksheet (best of three runs each), and once on a real terminal under
-# tmux, with each run's peak memory. Prints the figures; it is a benchmark, not a test.
+# headless (keys "Y", printer to a file) with the raw page, with the page as PDF, with the
+# PDF and the worksheet as CSV and with the PDF and the worksheet as a workbook (best of
+# three runs each), and once on a real terminal under tmux, with each run's peak memory.
+# Prints the figures; it is a benchmark, not a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -37,6 +38,7 @@ headless_run() {
 headless=$(headless_run headless PAYROLL_LPT1="$work/headless.prn")
 pdf=$(headless_run pdf PAYROLL_LPT1="$work/page.pdf")
 worksheet=$(headless_run worksheet PAYROLL_LPT1="$work/page.pdf" PAYROLL_WORKSHEET="$work/workings.csv")
+workbook=$(headless_run workbook PAYROLL_LPT1="$work/page.pdf" PAYROLL_WORKSHEET="$work/workings.xlsx")
 
 # Terminal: from the Y key (typed once the prompt shows) to the program's exit. The
 # virtual clock keeps the prompt's beep out of the figure, as in the headless run.
@@ -61,8 +63,11 @@ printf 'employees            %d\n' "$employees"
 printf 'headless run         %.2f s   peak memory %d KB\n' "$headless" "$(cat "$work/headless.mem")"
 printf 'page as PDF          %.2f s   peak memory %d KB   (%.2f of the raw run)\n' "$pdf" \
   "$(cat "$work/pdf.mem")" "$(echo "$pdf / $headless" | bc -l)"
-printf 'PDF and worksheet    %.2f s   peak memory %d KB   (%.2f of the raw run, %d rows)\n' \
-  "$worksheet" "$(cat "$work/worksheet.mem")" "$(echo "$worksheet / $headless" | bc -l)" \
+printf 'PDF and worksheet    %.2f s   peak memory %d KB   (%.2f of the PDF run, %d rows)\n' \
+  "$worksheet" "$(cat "$work/worksheet.mem")" "$(echo "$worksheet / $pdf" | bc -l)" \
   "$(($(wc -l <"$work/workings.csv") - 1))"
+printf 'PDF and workbook     %.2f s   peak memory %d KB   (%.2f of the PDF run, %d KB)\n' \
+  "$workbook" "$(cat "$work/workbook.mem")" "$(echo "$workbook / $pdf" | bc -l)" \
+  "$(($(stat -c %s "$work/workings.xlsx") / 1024))"
 printf 'terminal run (tmux)  %.2f s   peak memory %d KB\n' "$terminal" "$(cat "$work/terminal.mem")"
 printf 'terminal / headless  %.2f\n' "$(echo "$terminal / $headless" | bc -l)"

@@ -26,6 +26,12 @@ void EditNode(MemoryIndex& index, std::int32_t r, const std::function<void(detai
   index.Store().Write(r, node.image);
 }
 
+void MarkInProgress(MemoryIndex& index) {
+  auto header = index.Record(1);
+  detail::SetUpdateMark(header, true);
+  index.Store().Write(1, header);
+}
+
 TEST(IndexRepair, ASoundIndexKeepsEveryKeyNumberAndReleasedNumber) {
   MemoryIndex index(6, {{30, 30}, {30, 30, 30}});  // branch nodes 2 and 5
   for (const int k : {3, 70, 41}) ASSERT_EQ(index.Delete(KeyOf(10 * k)).status, StatusOk);
@@ -93,32 +99,34 @@ TEST(IndexRepair, TheFirstFindingOfAKeyOrARecordNumberIsKept) {
     const char* name;
     std::function<void(MemoryIndex&)> damage;
     std::vector<std::string> notes;
+    std::int32_t dropped;
     std::int32_t recordOf30;  // what key 000300 has afterwards
   } cases[] = {
       {"a key under two record numbers",
        [](MemoryIndex& m) { EditNode(m, 4, [](detail::NodeView& v) { v.SetKey(30, KeyOf(300)); v.SetPointer(30, 77); }); },
-       {"conflict: key \"000300\" has record 30 (leaf 3) and record 77 (leaf 4): 30 kept"}, 30},
+       {"conflict: key \"000300\" has record 30 (leaf 3) and record 77 (leaf 4): 30 kept"}, 1, 30},
       {"a record number under two keys",
        [](MemoryIndex& m) { EditNode(m, 4, [](detail::NodeView& v) { v.SetPointer(1, 30); }); },
-       {"conflict: record 30 is under key \"000300\" (leaf 3) and key \"000310\" (leaf 4): \"000300\" kept"}, 30},
+       {"conflict: record 30 is under key \"000300\" (leaf 3) and key \"000310\" (leaf 4): \"000300\" kept"}, 1, 30},
       {"an unreached leaf's copy with another number",
        [](MemoryIndex& m) {
          auto copy = m.NodeAt(3);
          copy.View().SetPointer(30, 99);
          m.Store().Write(5, copy.image);  // beyond the next node number, as a cut split leaves it
+         MarkInProgress(m);
        },
        {"conflict: key \"000300\" has record 30 (leaf 3) and record 99 (leaf 5, which the chain does not reach): 30 kept"},
-       30},
-      {"a leaf that cannot be read",
+       1, 30},
+      {"a leaf that cannot be read",  // its 30 keys, which the key count tells
        [](MemoryIndex& m) { EditNode(m, 3, [](detail::NodeView& v) { v.SetCount(75); }); },
-       {"dropped: leaf 3 counts 75 entries, so its keys cannot be read"}, 0},
+       {"dropped: leaf 3 counts 75 entries, so its keys cannot be read"}, 30, 0},
   };
   for (const auto& c : cases) {
     MemoryIndex index(6, {{30, 30}});  // branch 2, leaves 3 and 4
     c.damage(index);
     const auto rebuilt = Repair(index);
     EXPECT_EQ(rebuilt.notes, c.notes) << c.name;
-    EXPECT_EQ(rebuilt.dropped, c.name == std::string("a leaf that cannot be read") ? 0 : 1) << c.name;
+    EXPECT_EQ(rebuilt.dropped, c.dropped) << c.name;
     EXPECT_EQ(index.Check(), std::vector<std::string>{}) << c.name;
     const auto found = index.Find(KeyOf(300));
     EXPECT_EQ(found.status, c.recordOf30 ? StatusOk : StatusNotFound) << c.name;

@@ -109,11 +109,7 @@ void Change(MemoryStore& store, std::uint8_t seed, std::uint8_t shape) {
   const bool soundBefore = Sound(store);
   std::int32_t recordNumber = 0;
   std::int16_t status = 0;
-  detail::ChangeKeyWith(
-      [&](std::int16_t& operation, std::string_view key, std::int32_t& number, std::int16_t& result) {
-        detail::RunOperation(store, operation, key, number, result);
-      },
-      KeyFrom(seed, shape), KeyFrom(seed + shape, 0), recordNumber, status);
+  detail::RunChange(store, KeyFrom(seed, shape), KeyFrom(seed + shape, 0), recordNumber, status);
   if (soundBefore && (status == StatusLockAbandoned || !Sound(store))) std::abort();
 }
 

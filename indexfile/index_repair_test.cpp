@@ -62,13 +62,21 @@ TEST(IndexRepair, EveryCutUpdateIsRepairedWithoutLosingAKey) {
       const auto before = testing::ReachableKeys(index);
       CutStore store(index.Store(), limit);
       platform::TrapScope trap([](int) { return platform::TrapAnswer::Skip; });
-      testing::Apply(u, [&](std::int16_t& op, std::string_view key, std::int32_t& r, std::int16_t& status) {
-        detail::RunOperation(store, op, key, r, status);
-      });
+      testing::Apply(u, store);
       if (static_cast<int>(store.written.size()) <= limit) break;  // it was not cut
-      Repair(index);
+      const auto rebuilt = Repair(index);
       EXPECT_EQ(index.Check(), std::vector<std::string>{});
       const auto after = testing::ReachableKeys(index);
+      if (u.code == testing::kChange) {
+        auto numberOf = [&](const std::string& key) -> std::optional<std::int32_t> {
+          const auto found = after.find(std::string(detail::TrimmedKey(key)));
+          if (found == after.end()) return std::nullopt;
+          return *found->second.begin();
+        };
+        EXPECT_TRUE(testing::ChangeLeftTheRecordAKey(u, before, numberOf(u.key), numberOf(u.newKey)));
+      } else {
+        EXPECT_EQ(rebuilt.notes, std::vector<std::string>{});
+      }
       for (const auto& [key, numbers] : before) {
         if (testing::KeysOf(u).count(key)) continue;
         const auto found = after.find(key);
@@ -81,6 +89,39 @@ TEST(IndexRepair, EveryCutUpdateIsRepairedWithoutLosingAKey) {
       EXPECT_EQ(added.status, StatusOk);
       for (const auto& [key, numbers] : after) EXPECT_FALSE(numbers.count(added.recordNumber)) << key;
     }
+  }
+}
+
+// A key change cut after its removal: repair moves the record to the new key, or puts it
+// back under the old one where the new key is another record's, and says which.
+TEST(IndexRepair, AKeyChangeCutShortIsFinished) {
+  struct Case {
+    std::string to;
+    int cutAfter;  // writes: the removal's mark, leaf, header; for a taken key nothing more
+    std::string note;
+    std::string under;
+  } cases[] = {
+      {KeyOf(9999), 3, "finished: the interrupted key change of record 1 from key \"000010\" to key \"009999\"",
+       KeyOf(9999)},
+      {KeyOf(20), 3,
+       "finished: the interrupted key change of record 1 put back under key \"000010\", since key \"000020\" is record "
+       "2's",
+       KeyOf(10)},
+  };
+  for (const auto& c : cases) {
+    MemoryIndex index(6, {{30, 30}});  // no rebalancing: the removal writes the mark, the leaf, the header
+    CutStore store(index.Store(), c.cutAfter);
+    platform::TrapScope trap([](int) { return platform::TrapAnswer::Skip; });
+    std::int32_t r = 0;
+    std::int16_t status = 0;
+    detail::RunChange(store, KeyOf(10), c.to, r, status);
+    ASSERT_EQ(index.Find(KeyOf(10)).status, StatusLockAbandoned) << c.to;  // refused: marked
+    const auto rebuilt = Repair(index);
+    EXPECT_EQ(rebuilt.notes, std::vector<std::string>{c.note});
+    EXPECT_EQ(rebuilt.dropped, 0);
+    EXPECT_EQ(rebuilt.kept, 60);
+    EXPECT_EQ(index.Find(c.under).recordNumber, 1) << c.to;
+    EXPECT_EQ(index.Check(), std::vector<std::string>{}) << c.to;
   }
 }
 

@@ -122,7 +122,7 @@ TEST(CheckAndRepair, AShortFileKeepsOnlyTheEntriesItHoldsWhole) {
   } cases[] = {
       // Records are 610 bytes; an entry of leaf 4 (bytes 1830 on) ends 10 j + 2 bytes into it.
       {"cut inside the last record", 1830 + 150, 44, 16},
-      {"cut inside a leaf in the middle", 1220 + 100, 9, 21},  // leaf 4 is gone whole
+      {"cut inside a leaf in the middle", 1220 + 100, 9, 51},  // and leaf 4's 30 keys, which the key count tells
   };
   for (const auto& c : cases) {
     MemoryIndex index(6, {{30, 30}});

@@ -52,6 +52,7 @@ class Rebuilder {
     WalkFreeRecords();
     TakeUnreachedLeaves();
     Resolve();
+    CountUnreadKeys();
     Lay();
     result_.nothingRecovered = result_.kept == 0 && (result_.dropped > 0 || h_.keyCount > 0);
     return std::move(result_);
@@ -79,8 +80,6 @@ class Rebuilder {
   // chain that is a leaf rather than a branch node (a root that names a leaf) ends it: its
   // keys and those of the leaves behind it are taken as unreached leaves.
   void WalkChain() {
-    int unreadable = 0;
-    std::int64_t read = 0;
     for (std::int32_t b = h_.rootNode; Unclaimed(b); b = image_.Node(b).NextLink()) {
       const NodeView v = image_.Node(b);
       if (LooksLikeLeaf(b, v) && !NamesLeaves(b, v)) break;
@@ -88,21 +87,31 @@ class Rebuilder {
       if (v.Count() < 0 || v.Count() > NodeCapacity) continue;  // its leaves count as unreached
       for (int i = 1; i <= HeldEntries(b, v); ++i) {
         const std::int32_t leaf = v.Pointer(i);
+        if (leaf > image_.records || (leaf >= 2 && Held(leaf) < 2)) {
+          result_.notes.push_back("dropped: leaf " + N(leaf) + " lies beyond the end of the file");
+          ++unreadable_;
+          continue;
+        }
         if (!Unclaimed(leaf)) continue;
         Take(leaf, Claim::Leaf);
         const NodeView lv = image_.Node(leaf);
         if (lv.Count() < 0 || lv.Count() > NodeCapacity) {
           result_.notes.push_back("dropped: leaf " + N(leaf) + " counts " + N(lv.Count()) +
                                   " entries, so its keys cannot be read");
-          ++unreadable;
+          ++unreadable_;
           continue;
         }
-        read += TakeEntries(leaf, lv, "leaf " + N(leaf));
+        TakeEntries(leaf, lv, "leaf " + N(leaf));
       }
     }
-    // The keys of leaves that cannot be read are those the header counts beyond the ones
-    // read, and at least one a leaf.
-    if (unreadable > 0) result_.dropped += static_cast<std::int32_t>(std::max<std::int64_t>(unreadable, h_.keyCount - read));
+  }
+
+  // The keys of the leaves that could not be read: those the header counts beyond the ones
+  // kept and the ones named, and at least one a leaf.
+  void CountUnreadKeys() {
+    if (unreadable_ == 0) return;
+    const std::int64_t unread = static_cast<std::int64_t>(h_.keyCount) - result_.kept - result_.dropped;
+    result_.dropped += static_cast<std::int32_t>(std::clamp<std::int64_t>(unread, unreadable_, 1 << 30));
   }
 
   void WalkFreeNodes() {
@@ -186,14 +195,13 @@ class Rebuilder {
   }
 
   // The entries record r holds whole; the rest are dropped, named by their place.
-  int TakeEntries(std::int32_t r, const NodeView& v, const std::string& where) {
+  void TakeEntries(std::int32_t r, const NodeView& v, const std::string& where) {
     const int held = HeldEntries(r, v);
     for (int j = 1; j <= held; ++j) entries_.push_back({std::string(v.Key(j)), v.Pointer(j), where});
     if (held < v.Count()) {
       Drop("dropped: entries " + N(held + 1) + " to " + N(v.Count()) + " of " + where + " lie beyond the end of the file",
            v.Count() - held);
     }
-    return held;
   }
 
   // The first finding of a key, and of a record number, is kept: the chain's before the
@@ -323,6 +331,7 @@ class Rebuilder {
   const std::optional<ChangeNote> note_;
   std::optional<Entry> finished_;  // the record of a cut key change, under the key repair gave it
   std::int64_t lastNode_ = 1;
+  int unreadable_ = 0;  // leaves the chain names whose keys cannot be read
   Rebuilt result_;
 };
 

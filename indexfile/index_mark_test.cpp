@@ -87,6 +87,8 @@ TEST(IndexMark, AKeyChangeCarriesTheMarkAndItsNoteAcrossBothHalves) {
     EXPECT_EQ(note->oldKey, KeyOf(10)) << to;
     EXPECT_EQ(note->newKey, to) << to;
     EXPECT_EQ(cut.Check(), std::vector<std::string>{"mark: an update was interrupted"}) << to;
+    EXPECT_NE(cut.Dump().find("  key change          record 1 from \"000010\" to \"" + to + "\"\n"), std::string::npos)
+        << cut.Dump();
   }
 }
 

@@ -43,7 +43,8 @@ class Rebuilder {
         layout_(*image.layout),
         note_(DecodeChangeNote(std::span(image.bytes).first(layout_.recordLength), layout_.keyWidth)) {
     claims_.assign(static_cast<std::size_t>(image.records + 1), Claim::None);
-    lastNode_ = h_.updateInProgress ? image.records : std::clamp<std::int64_t>(h_.nextNodeNumber - 1, 1, image.records);
+    lastNode_ = h_.updateInProgress ? image.records
+                                    : std::clamp<std::int64_t>(std::int64_t{h_.nextNodeNumber} - 1, 1, image.records);
   }
 
   Rebuilt Run() {

@@ -128,9 +128,11 @@ void Change(MemoryStore& store, std::uint8_t seed, std::uint8_t shape) {
   if (!soundBefore) return;
   if (status == StatusLockAbandoned || !Sound(store)) std::abort();
   if (status != StatusOk && status != StatusDuplicate) return;
+  // The new key was stored cut to the key width.
+  const std::size_t k = static_cast<std::size_t>((store.RecordLength() - 250) / 60);
   std::int16_t operation = OpFind, found = 0;
   std::int32_t number = 0;
-  detail::RunOperation(store, operation, status == StatusOk ? to : from, number, found);
+  detail::RunOperation(store, operation, status == StatusOk ? to.substr(0, k) : from, number, found);
   if (found != StatusOk || (status == StatusOk && number != recordNumber)) std::abort();
 }
 

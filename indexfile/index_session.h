@@ -2,7 +2,8 @@
 // and every node it has read or built. Nodes are read once; writes are collected and made
 // together at the end (Commit), so an operation that finds the index damaged on its way
 // stops before it has written anything. Commit marks the index as in progress before its
-// first write and clears the mark with the header, its last; an index found marked is
+// first write and clears the mark with the header, its last (the removal of a key change
+// leaves it on for the addition to clear, see ChangeStage); an index found marked is
 // damaged.
 //
 // The nodes are written in the order they were first given to Write. The steps give a new

@@ -59,7 +59,7 @@ TEST_F(HeldLock, RunsLeaveTheBytesOperationsOneByOneLeaveWithTheMarkOnTheFileMea
       ASSERT_EQ(r1, r2) << i;
     }
     if (i % 1100 == 1099) {
-      EXPECT_TRUE(MarkOnFile("T.INX")) << i;
+      EXPECT_EQ(MarkOnFile("T.INX"), i % 13 != 0) << i;  // a key change writes the run out before it
       ReleaseHeldLock(1);
       EXPECT_FALSE(MarkOnFile("T.INX")) << i;
       EXPECT_EQ(Bytes("T.INX"), Bytes("U.INX")) << i;

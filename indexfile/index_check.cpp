@@ -204,11 +204,10 @@ class Checker {
 
   void CheckRecordNumbers(std::vector<std::int32_t>* unaccounted) {
     std::sort(numbers_.begin(), numbers_.end());
-    // Only the numbers the engine handed out are accounted for: a caller may store any
-    // other number with code 5.
+    // A number in two places is one too many whatever its value, a caller's own (stored
+    // with code 5 at or above the next record number) included: repair keeps one of them.
     for (std::size_t i = 0; i < numbers_.size(); ++i) {
       const auto& [number, where] = numbers_[i];
-      if (number < 1 || number >= h_.nextRecordNumber) continue;
       if (i > 0 && numbers_[i - 1].first == number) {
         Note(kInvariantRecordOnce, "record number " + N(number) + " is in " + numbers_[i - 1].second + " and in " + where);
       }

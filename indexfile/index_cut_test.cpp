@@ -1,5 +1,6 @@
 // Updates cut short after every prefix of their writes: the index is either sound or
-// marked, and every key it held before is still on a leaf that the chain reaches.
+// marked, and every key it held before is still on a leaf that the chain reaches; a key
+// change leaves it marked from its first write to its last.
 #include <gtest/gtest.h>
 
 #include "indexfile/index_update_cases.h"
@@ -13,9 +14,7 @@ using testing::MemoryIndex;
 std::size_t WritesOf(const testing::Update& u) {
   MemoryIndex index = testing::Prepared(u);
   CutStore store(index.Store(), 1 << 30);
-  testing::Apply(u, [&](std::int16_t& op, std::string_view key, std::int32_t& r, std::int16_t& status) {
-    detail::RunOperation(store, op, key, r, status);
-  });
+  testing::Apply(u, store);
   return store.written.size();
 }
 
@@ -30,16 +29,23 @@ TEST(IndexCut, EveryPrefixOfAnUpdateLeavesASoundOrMarkedIndexWithEveryKeyReachab
       const auto bytes = index.Store().Bytes();
       CutStore store(index.Store(), static_cast<int>(limit));
       platform::TrapScope trap([](int) { return platform::TrapAnswer::Skip; });
-      testing::Apply(u, [&](std::int16_t& op, std::string_view key, std::int32_t& r, std::int16_t& status) {
-        detail::RunOperation(store, op, key, r, status);
-      });
+      testing::Apply(u, store);
       if (limit == 0) {
         EXPECT_EQ(index.Store().Bytes(), bytes);
       }
+      const auto after = testing::ReachableKeys(index);
       if (!index.Header().updateInProgress) {
         EXPECT_EQ(index.Check(), std::vector<std::string>{});
+        // A key change is one update: unmarked, it has not begun or has ended.
+        if (u.code == testing::kChange) {
+          auto numberOf = [&](const std::string& key) -> std::optional<std::int32_t> {
+            const auto found = after.find(std::string(detail::TrimmedKey(key)));
+            if (found == after.end()) return std::nullopt;
+            return *found->second.begin();
+          };
+          EXPECT_TRUE(testing::ChangeLeftTheRecordAKey(u, before, numberOf(u.key), numberOf(u.newKey)));
+        }
       }
-      const auto after = testing::ReachableKeys(index);
       for (const auto& [key, numbers] : before) {
         if (testing::KeysOf(u).count(key)) continue;
         const auto found = after.find(key);

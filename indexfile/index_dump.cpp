@@ -41,6 +41,12 @@ class Dumper {
       out_ << "  " << name << std::string(20 - std::string_view(name).size(), ' ') << value << "\n";
     }
     out_ << "  update in progress  " << (h_.updateInProgress ? "yes" : "no") << "\n";
+    if (!image_.layout) return;
+    const auto note = DecodeChangeNote(std::span(image_.bytes).first(image_.layout->recordLength), image_.layout->keyWidth);
+    if (note) {
+      out_ << "  key change          record " << note->recordNumber << " from " << Quoted(note->oldKey) << " to "
+           << Quoted(note->newKey) << "\n";
+    }
   }
 
   // False, with a note, when the walk must stop at r.

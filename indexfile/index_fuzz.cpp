@@ -33,19 +33,40 @@ class Input {
   std::size_t at_ = 0;
 };
 
-// `reserved` receives the record numbers handed out that no key holds and no list frees.
-// Whether every record number in the file is below the next record number, as for numbers
-// the engine handed out. The check allows others (a caller's own numbers stored with code
-// 5), so a damaged header whose next number fell to one in use passes it, and the next add
-// hands that number out again: such a file is no sound index for the properties below.
-bool NumbersBelowNext(detail::IndexImage& image) {
-  if (!image.layout) return true;
-  const detail::Rebuilt rebuilt = detail::RebuildImage(image);
-  IndexHeader header;
-  detail::DecodeHeader(rebuilt.bytes, header);
-  return header.nextRecordNumber <= image.header.nextRecordNumber;
+// The keys on the leaves of an index the check calls sound, in chain order, each with its
+// record number.
+std::vector<std::pair<std::string, std::int32_t>> ChainEntries(detail::IndexImage& image) {
+  std::vector<std::pair<std::string, std::int32_t>> entries;
+  for (std::int32_t b = image.header.rootNode; b > 0; b = image.Node(b).NextLink()) {
+    const detail::NodeView branch = image.Node(b);
+    for (int i = 1; i <= branch.Count(); ++i) {
+      const detail::NodeView leaf = image.Node(branch.Pointer(i));
+      for (int j = 1; j <= leaf.Count(); ++j) entries.emplace_back(detail::TrimmedKey(leaf.Key(j)), leaf.Pointer(j));
+    }
+  }
+  return entries;
 }
 
+// Whether every record number in an index the check calls sound is below the next record
+// number, as for numbers the engine handed out. The check allows others (a caller's own
+// numbers stored with code 5), so a damaged header whose next number fell to one in use
+// passes it, and the next add hands that number out again: such a file is no sound index
+// for the properties below.
+bool NumbersBelowNext(detail::IndexImage& image) {
+  const std::int32_t next = image.header.nextRecordNumber;
+  for (const auto& [key, number] : ChainEntries(image)) {
+    if (number >= next) return false;
+  }
+  for (std::int32_t f = image.header.freeRecordListHead; f > 0; f = image.Node(f).PrevLink()) {
+    const detail::NodeView v = image.Node(f);
+    for (int j = 1; j <= v.Count(); ++j) {
+      if (v.Released(j) >= next) return false;
+    }
+  }
+  return true;
+}
+
+// `reserved` receives the record numbers handed out that no key holds and no list frees.
 bool Sound(MemoryStore& store, std::vector<std::int32_t>* reserved = nullptr) {
   detail::IndexImage image;
   detail::LoadIndexImage(store, image);
@@ -65,16 +86,8 @@ std::vector<std::int32_t> InRange(MemoryStore& store, std::string_view low, std:
   detail::IndexImage image;
   detail::LoadIndexImage(store, image);
   std::vector<std::int32_t> numbers;
-  for (std::int32_t b = image.header.rootNode; b > 0; b = image.Node(b).NextLink()) {
-    const detail::NodeView branch = image.Node(b);
-    for (int i = 1; i <= branch.Count(); ++i) {
-      const detail::NodeView leaf = image.Node(branch.Pointer(i));
-      for (int j = 1; j <= leaf.Count(); ++j) {
-        if (detail::CompareKeys(low, leaf.Key(j)) <= 0 && detail::CompareKeys(leaf.Key(j), high) <= 0) {
-          numbers.push_back(leaf.Pointer(j));
-        }
-      }
-    }
+  for (const auto& [key, number] : ChainEntries(image)) {
+    if (detail::CompareKeys(low, key) <= 0 && detail::CompareKeys(key, high) <= 0) numbers.push_back(number);
   }
   return numbers;
 }
@@ -104,30 +117,40 @@ void Scan(MemoryStore& store, std::uint8_t seed, std::uint8_t shape) {
   if (fromStart && Sound(store) && (!complete || found != InRange(store, low, high))) std::abort();
 }
 
-// A key change; a sound index stays sound and keeps every record number under a key.
+// A key change; a sound index stays sound, and the record stays under a key: the new one,
+// or the old one where the new key was taken.
 void Change(MemoryStore& store, std::uint8_t seed, std::uint8_t shape) {
   const bool soundBefore = Sound(store);
+  const std::string from = KeyFrom(seed, shape), to = KeyFrom(seed + shape, 0);
   std::int32_t recordNumber = 0;
   std::int16_t status = 0;
-  detail::ChangeKeyWith(
-      [&](std::int16_t& operation, std::string_view key, std::int32_t& number, std::int16_t& result) {
-        detail::RunOperation(store, operation, key, number, result);
-      },
-      KeyFrom(seed, shape), KeyFrom(seed + shape, 0), recordNumber, status);
-  if (soundBefore && (status == StatusLockAbandoned || !Sound(store))) std::abort();
+  detail::RunChange(store, from, to, recordNumber, status);
+  if (!soundBefore) return;
+  if (status == StatusLockAbandoned || !Sound(store)) std::abort();
+  if (status != StatusOk && status != StatusDuplicate) return;
+  // The new key was stored cut to the key width.
+  const std::size_t k = static_cast<std::size_t>((store.RecordLength() - 250) / 60);
+  std::int16_t operation = OpFind, found = 0;
+  std::int32_t number = 0;
+  detail::RunOperation(store, operation, status == StatusOk ? to.substr(0, k) : from, number, found);
+  if (found != StatusOk || (status == StatusOk && number != recordNumber)) std::abort();
 }
 
-// Repair makes a sound index of any file with a usable key width, and of a sound one an
-// index of the same keys.
+// Repair makes a sound index of any file with a usable key width, and of one the check
+// calls sound an index of exactly the same keys with the same record numbers.
 void Repair(MemoryStore& store) {
   detail::IndexImage image;
   detail::LoadIndexImage(store, image);
   if (!image.layout) return;
-  const bool soundBefore = detail::CheckImage(image, nullptr).empty();
+  const bool checked = detail::CheckImage(image, nullptr).empty();
+  const auto before = checked ? ChainEntries(image) : std::vector<std::pair<std::string, std::int32_t>>{};
   const detail::Rebuilt rebuilt = detail::RebuildImage(image);
   MemoryStore repaired(store.RecordLength(), rebuilt.bytes);
   if (!Sound(repaired)) std::abort();
-  if (soundBefore && (rebuilt.dropped != 0 || rebuilt.kept != image.header.keyCount)) std::abort();
+  if (!checked) return;
+  detail::IndexImage after;
+  detail::LoadIndexImage(repaired, after);
+  if (rebuilt.dropped != 0 || !rebuilt.notes.empty() || ChainEntries(after) != before) std::abort();
 }
 
 // One operation; a damaged index must come back untouched, a sound one sound.

@@ -55,6 +55,30 @@ void SetUpdateMark(codec::Bytes image, bool set) {
   }
 }
 
+namespace {
+
+constexpr std::size_t kChangeFlag = kIndexHeaderLength;
+constexpr std::size_t kChangeRecord = kChangeFlag + 1;
+constexpr std::size_t kChangeKeys = kChangeRecord + 4;
+
+}  // namespace
+
+void EncodeChangeNote(const ChangeNote& note, std::size_t keyWidth, codec::Bytes record) {
+  assert(record.size() >= kChangeKeys + 2 * keyWidth);
+  record[kChangeFlag] = 1;
+  codec::PutInt32(record, kChangeRecord, note.recordNumber);
+  codec::PutText(record, kChangeKeys, keyWidth, note.oldKey);
+  codec::PutText(record, kChangeKeys + keyWidth, keyWidth, note.newKey);
+}
+
+std::optional<ChangeNote> DecodeChangeNote(codec::ConstBytes record, std::size_t keyWidth) {
+  if (record.size() < kChangeKeys + 2 * keyWidth || !HasUpdateMark(record) || record[kChangeFlag] != 1) {
+    return std::nullopt;
+  }
+  return ChangeNote{codec::GetInt32(record, kChangeRecord), codec::GetText(record, kChangeKeys, keyWidth),
+                    codec::GetText(record, kChangeKeys + keyWidth, keyWidth)};
+}
+
 std::string_view EntryList::Key(int i) const {
   return {reinterpret_cast<const char*>(bytes_.data() + layout_->entrySize * static_cast<std::size_t>(i - 1)),
           layout_->keyWidth};

@@ -18,7 +18,12 @@
 //   46    4      free-record head: the newest free-record node; 0 = none
 //   50    4      next record number: the first data record number never handed out (1 when new)
 //   54    8      in-progress mark: FF "UPDATE" FF while an update is being written, else zero
-//   62    ...    zero bytes to the end of the record
+//   62    ...    zero bytes to the end of the record, but while a key change is under way:
+//   62    1      1: the mark is a key change's, which the note below describes
+//   63    4      the record number being moved
+//   67    K      its old key
+//   67+K  K      its new key
+// The note goes with the mark and is cleared with it; repair finishes the change from it.
 //
 // A node (records 2 to next node number - 1); branch nodes and leaves:
 //   byte                    width  field
@@ -49,7 +54,9 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -95,10 +102,10 @@ inline constexpr std::string_view kInvariantNoEmptyBranch = "invariant 5";
 //    a leaf, a free node, a free-record node, each reached once. A record that nothing
 //    reaches holds no entries (a branch node a deletion took out of the chain).
 inline constexpr std::string_view kInvariantOneUse = "invariant 6";
-// 7. A record number the engine handed out (1 to next record number - 1) is in at most one
-//    place: one leaf entry or one slot of a free-record node. One in neither is held by a
-//    caller between the two halves of a key change; numbers a caller stored itself (code 5)
-//    at or above the next record number are not counted.
+// 7. A record number is in at most one place: one leaf entry or one slot of a free-record
+//    node, whatever its value (numbers a caller stored itself with code 5 included). One
+//    the engine handed out (1 to next record number - 1) that is in neither is held by a
+//    caller, as between the two halves of a key change.
 inline constexpr std::string_view kInvariantRecordOnce = "invariant 7";
 
 inline constexpr int NodeCapacity = 60;
@@ -121,6 +128,19 @@ void EncodeHeader(const IndexHeader& header, codec::Bytes image);
 void SetUpdateMark(codec::Bytes image, bool set);
 // Whether the image is long enough to hold the mark and holds it.
 bool HasUpdateMark(codec::ConstBytes image);
+
+// What a key change under way leaves in record 1 beside the mark: the record number being
+// moved, its old and its new key (each K bytes, blank-filled).
+struct ChangeNote {
+  std::int32_t recordNumber = 0;
+  std::string oldKey;
+  std::string newKey;
+};
+// Writes the note after the mark; the image is the whole of record 1 for key width K.
+void EncodeChangeNote(const ChangeNote& note, std::size_t keyWidth, codec::Bytes record);
+// The note of a record 1 that carries the mark and a note; none otherwise (also when the
+// image is too short to hold it).
+std::optional<ChangeNote> DecodeChangeNote(codec::ConstBytes record, std::size_t keyWidth);
 
 // Offsets of a node's fields for key width K.
 struct NodeLayout {

@@ -2,6 +2,7 @@
 // index that carries it refused by every operation until it is repaired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "indexfile/index_test_support.h"
@@ -46,6 +47,48 @@ TEST(IndexMark, EveryUpdateSetsTheMarkFirstAndClearsItWithItsLastWrite) {
     for (std::size_t i = 1; i + 1 < store.written.size(); ++i) EXPECT_NE(store.written[i].record, 1) << c.name;
     EXPECT_FALSE(index.Header().updateInProgress) << c.name;
     EXPECT_EQ(index.Check(), std::vector<std::string>{}) << c.name;
+  }
+}
+
+// The two halves of a key change are one update: the mark (with the change's note) goes on
+// with the removal's first write and comes off with the addition's last, and record 1 is
+// zero beyond the header values afterwards.
+TEST(IndexMark, AKeyChangeCarriesTheMarkAndItsNoteAcrossBothHalves) {
+  for (const std::string to : {KeyOf(9999), KeyOf(20)}) {  // a free key, a taken one
+    MemoryIndex index(6, {{20, 31}});
+    CutStore store(index.Store(), 1000);
+    std::int32_t r = 0;
+    std::int16_t status = 0;
+    detail::RunChange(store, KeyOf(10), to, r, status);
+    EXPECT_EQ(status, to == KeyOf(20) ? StatusDuplicate : StatusOk) << to;
+    std::vector<std::size_t> headers;
+    for (std::size_t i = 0; i < store.written.size(); ++i) {
+      if (store.written[i].record == 1) headers.push_back(i);
+    }
+    ASSERT_EQ(headers.size(), 4u) << to;  // each half: the mark, then its header
+    for (std::size_t i = 0; i + 1 < headers.size(); ++i) EXPECT_TRUE(store.written[headers[i]].marked) << to << i;
+    EXPECT_FALSE(store.written.back().marked) << to;
+    EXPECT_EQ(headers.back(), store.written.size() - 1) << to;
+    const auto record = index.Record(1);
+    EXPECT_TRUE(std::all_of(record.begin() + detail::kHeaderBytes, record.end(), [](std::uint8_t b) { return b == 0; }))
+        << to;
+
+    // Cut after the removal's header: the note names the record and both keys.
+    MemoryIndex cut(6, {{20, 31}});
+    CutStore cutStore(cut.Store(), static_cast<int>(headers[1]) + 1);
+    platform::TrapScope trap([](int) { return platform::TrapAnswer::Skip; });
+    detail::RunChange(cutStore, KeyOf(10), to, r, status);
+    // Given up in the addition, or in putting the old key back after the new one was refused
+    // (the result stays the refusal; the mark tells the rest).
+    EXPECT_EQ(status, to == KeyOf(20) ? StatusDuplicate : StatusLockAbandoned) << to;
+    const auto note = detail::DecodeChangeNote(cut.Record(1), 6);
+    ASSERT_TRUE(note.has_value()) << to;
+    EXPECT_EQ(note->recordNumber, 1) << to;
+    EXPECT_EQ(note->oldKey, KeyOf(10)) << to;
+    EXPECT_EQ(note->newKey, to) << to;
+    EXPECT_EQ(cut.Check(), std::vector<std::string>{"mark: an update was interrupted"}) << to;
+    EXPECT_NE(cut.Dump().find("  key change          record 1 from \"000010\" to \"" + to + "\"\n"), std::string::npos)
+        << cut.Dump();
   }
 }
 

@@ -22,12 +22,15 @@ struct Outcome {
 
 // The operation's results reach the caller only when it completed.
 template <typename Body>
-void Attempt(RecordStore& store, Outcome& outcome, Body body) {
+void Attempt(RecordStore& store, Outcome& outcome, Body body, ChangeStage stage = ChangeStage::None) {
   Outcome result = outcome;
-  if (RunSession(store, [&](Session& s) {
-        result = outcome;
-        body(s, result);
-      })) {
+  if (RunSession(
+          store,
+          [&](Session& s) {
+            result = outcome;
+            body(s, result);
+          },
+          stage)) {
     outcome = result;
   } else {
     outcome.status = StatusLockAbandoned;
@@ -85,6 +88,46 @@ void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view 
   operation = outcome.operation;
   recordNumber = outcome.recordNumber;
   status = outcome.status;
+}
+
+void RunChange(RecordStore& store, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
+               std::int16_t& status) {
+  if (!store.Lock()) {
+    status = StatusLockAbandoned;
+    return;
+  }
+  Outcome removed{OpDeleteKeepRecord, recordNumber, status};
+  Attempt(
+      store, removed,
+      [&](Session& s, Outcome& r) {
+        if (!HasKeys(s)) return Empty(r);
+        DeleteKey(s, oldKey, r.recordNumber, r.status, OpDeleteKeepRecord);
+        const std::size_t k = s.Layout().keyWidth;
+        if (r.status == StatusOk) s.LeaveChangeNote({r.recordNumber, FitKey(oldKey, k), FitKey(newKey, k)});
+      },
+      ChangeStage::Removal);
+  Outcome result = removed;
+  if (removed.status == StatusOk) {
+    // The addition, and where the new key is taken the old key put back, each with the
+    // record number the removal gave.
+    auto add = [&](std::string_view key, Outcome& outcome) {
+      outcome = {OpAddWithRecord, removed.recordNumber, removed.status};
+      Attempt(
+          store, outcome,
+          [&](Session& s, Outcome& r) {
+            AddKey(s, FitKey(key, s.Layout().keyWidth), r.recordNumber, r.status, OpAddWithRecord);
+          },
+          ChangeStage::Completion);
+    };
+    add(newKey, result);
+    if (result.status == StatusDuplicate) {
+      Outcome restored;
+      add(oldKey, restored);
+    }
+  }
+  store.Unlock();
+  recordNumber = result.recordNumber;
+  status = result.status;
 }
 
 }  // namespace indexfile::detail

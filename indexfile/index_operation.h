@@ -17,24 +17,13 @@ inline constexpr int kIndexDamaged = 63;
 void RunOperation(RecordStore& store, std::int16_t& operation, std::string_view key, std::int32_t& recordNumber,
                   std::int16_t& status);
 
-// The key change: the old key removed keeping its record number, then the new key added
-// with it, each half a complete operation of its own (`operate` runs one, as RunOperation
-// or IndexOperation does). When the new key is taken the old key is put back.
-template <typename Operate>
-void ChangeKeyWith(Operate operate, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
-                   std::int16_t& status) {
-  std::int16_t operation = OpDeleteKeepRecord;
-  operate(operation, oldKey, recordNumber, status);
-  if (status != StatusOk) return;
-  const std::int32_t kept = recordNumber;
-  operation = OpAddWithRecord;
-  operate(operation, newKey, recordNumber, status);
-  if (status != StatusDuplicate) return;
-  std::int32_t restored = kept;
-  std::int16_t restoreStatus = 0;
-  operation = OpAddWithRecord;
-  operate(operation, oldKey, restored, restoreStatus);
-}
+// The key change, one update of the file under one lock: the old key removed keeping its
+// record number, then the new key added with it; when the new key is taken the old key is
+// put back. Each half reads and writes as the single operation (code 4, then code 5) does;
+// from the removal's first write to the addition's last the index carries the mark and the
+// change's note, so that repair can finish a change cut short.
+void RunChange(RecordStore& store, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
+               std::int16_t& status);
 
 // What the last damaged index looked like, for diagnostics; the text lasts until the next
 // NoteDamage.
@@ -46,10 +35,10 @@ void NoteDamage(const std::string& what);
 // body again from the start. False when the operation was given up; the body must change
 // nothing of its caller's before it has completed.
 template <typename Body>
-bool RunSession(RecordStore& store, Body body) {
+bool RunSession(RecordStore& store, Body body, ChangeStage stage = ChangeStage::None) {
   for (;;) {
     try {
-      Session s(store);
+      Session s(store, stage);
       s.ReadHeader();
       body(s);
       return s.Commit();

@@ -1,9 +1,16 @@
 // Rebuilding a sound index from what a damaged one still holds: the keys of the leaves the
 // chain reaches, then those of leaves it no longer reaches, each with its record number;
 // both free lists made anew so that no record number in use is handed out again.
+//
+// Records from the next node number on are leftovers of nodes no update took, unless the
+// in-progress mark says an update was cut short: then they, and the nodes the header still
+// lists as free, may hold leaves the cut update had taken, and their keys count too. A key
+// change cut short is finished from the note it left beside the mark. Bytes a short file
+// lacks are no content: an entry that would read past the end of the file is not kept.
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "indexfile/index_image.h"
@@ -30,8 +37,14 @@ struct KeyOrder {
 
 class Rebuilder {
  public:
-  explicit Rebuilder(IndexImage& image) : image_(image), h_(image.header), layout_(*image.layout) {
+  explicit Rebuilder(IndexImage& image)
+      : image_(image),
+        h_(image.header),
+        layout_(*image.layout),
+        note_(DecodeChangeNote(std::span(image.bytes).first(layout_.recordLength), layout_.keyWidth)) {
     claims_.assign(static_cast<std::size_t>(image.records + 1), Claim::None);
+    lastNode_ = h_.updateInProgress ? image.records
+                                    : std::clamp<std::int64_t>(std::int64_t{h_.nextNodeNumber} - 1, 1, image.records);
   }
 
   Rebuilt Run() {
@@ -40,8 +53,9 @@ class Rebuilder {
     WalkFreeRecords();
     TakeUnreachedLeaves();
     Resolve();
+    CountUnreadKeys();
     Lay();
-    result_.nothingRecovered = result_.kept == 0 && (result_.dropped > 0 || lostLeaves_ || h_.keyCount > 0);
+    result_.nothingRecovered = result_.kept == 0 && (result_.dropped > 0 || h_.keyCount > 0);
     return std::move(result_);
   }
 
@@ -51,73 +65,144 @@ class Rebuilder {
   }
   void Take(std::int32_t r, Claim claim) { claims_[static_cast<std::size_t>(r)] = claim; }
 
-  // Every walk stops at a record outside the file or claimed already.
+  // The bytes of record r the file holds.
+  std::int64_t Held(std::int32_t r) const {
+    const auto l = static_cast<std::int64_t>(layout_.recordLength);
+    return std::clamp<std::int64_t>(image_.length - (r - 1) * l, 0, l);
+  }
+  // The entries of record r the file holds whole, of the count it gives.
+  int HeldEntries(std::int32_t r, const NodeView& v) const {
+    int j = 0;
+    while (j < v.Count() && static_cast<std::int64_t>(layout_.PointerOffset(j + 1) + 4) <= Held(r)) ++j;
+    return j;
+  }
+
+  // Every walk stops at a record outside the file or claimed already. A record of the
+  // chain that is a leaf rather than a branch node (a root that names a leaf) ends it: its
+  // keys and those of the leaves behind it are taken as unreached leaves.
   void WalkChain() {
     for (std::int32_t b = h_.rootNode; Unclaimed(b); b = image_.Node(b).NextLink()) {
-      Take(b, Claim::Branch);
       const NodeView v = image_.Node(b);
+      if (LooksLikeLeaf(b, v) && !NamesLeaves(b, v)) break;
+      Take(b, Claim::Branch);
       if (v.Count() < 0 || v.Count() > NodeCapacity) continue;  // its leaves count as unreached
-      for (int i = 1; i <= v.Count(); ++i) {
+      for (int i = 1; i <= HeldEntries(b, v); ++i) {
         const std::int32_t leaf = v.Pointer(i);
+        if (leaf > image_.records || (leaf >= 2 && Held(leaf) < 2)) {
+          result_.notes.push_back("dropped: leaf " + N(leaf) + " lies beyond the end of the file");
+          ++unreadable_;
+          continue;
+        }
         if (!Unclaimed(leaf)) continue;
         Take(leaf, Claim::Leaf);
         const NodeView lv = image_.Node(leaf);
         if (lv.Count() < 0 || lv.Count() > NodeCapacity) {
           result_.notes.push_back("dropped: leaf " + N(leaf) + " counts " + N(lv.Count()) +
                                   " entries, so its keys cannot be read");
-          lostLeaves_ = true;
+          ++unreadable_;
           continue;
         }
-        TakeEntries(lv, "leaf " + N(leaf));
+        TakeEntries(leaf, lv, "leaf " + N(leaf));
       }
     }
+  }
+
+  // The keys of the leaves that could not be read: those the header counts beyond the ones
+  // kept and the ones named, and at least one a leaf.
+  void CountUnreadKeys() {
+    if (unreadable_ == 0) return;
+    const std::int64_t unread = static_cast<std::int64_t>(h_.keyCount) - result_.kept - result_.dropped;
+    result_.dropped += static_cast<std::int32_t>(std::clamp<std::int64_t>(unread, unreadable_, 1 << 30));
   }
 
   void WalkFreeNodes() {
     for (std::int32_t f = h_.freeNodeHead; Unclaimed(f); f = image_.Node(f).NextLink()) Take(f, Claim::Free);
   }
 
-  // The released numbers, newest first.
+  // The released numbers, newest first. After a cut update a node of the list may have
+  // become a leaf (the update used up its numbers and took it for a split): the walk ends
+  // there and the leaf is taken as unreached. For key widths from 4 on no free-record node
+  // the engine writes looks like a leaf.
   void WalkFreeRecords() {
     for (std::int32_t f = h_.freeRecordListHead; Unclaimed(f); f = image_.Node(f).PrevLink()) {
-      Take(f, Claim::FreeRecord);
       const NodeView v = image_.Node(f);
+      if (h_.updateInProgress && LooksLikeLeaf(f, v) && !LooksLikeBranch(f, v)) return;
+      Take(f, Claim::FreeRecord);
       if (v.Count() < 1 || v.Count() > FreeRecordCapacity) return;
-      for (int j = v.Count(); j >= 1; --j) released_.push_back(v.Released(j));
+      for (int j = std::min<int>(v.Count(), HeldReleased(f)); j >= 1; --j) {
+        if (v.Released(j) >= 1) released_.push_back(v.Released(j));
+      }
     }
   }
+  int HeldReleased(std::int32_t r) const { return static_cast<int>(std::max<std::int64_t>(Held(r) - 2, 0) / 4); }
 
-  // A record no list reaches is taken for a leaf when it holds entries in ascending order
-  // with record numbers, unless it is a branch node: one whose every entry names a node
-  // that ends with the entry's key.
+  // A record up to the last node that no list reaches is taken for a leaf when it holds
+  // entries in ascending order with record numbers, unless it is a branch node: one whose
+  // every entry names a node that ends with the entry's key. After a cut update the nodes
+  // on the free-node list are looked at too.
   void TakeUnreachedLeaves() {
-    for (std::int32_t r = 2; r <= image_.records; ++r) {
-      if (!Unclaimed(r)) continue;
+    for (std::int32_t r = 2; r <= lastNode_; ++r) {
+      const Claim claim = claims_[static_cast<std::size_t>(r)];
+      if (claim != Claim::None && !(claim == Claim::Free && h_.updateInProgress)) continue;
       const NodeView v = image_.Node(r);
-      if (LooksLikeLeaf(v) && !LooksLikeBranch(r, v)) TakeEntries(v, "leaf " + N(r) + ", which the chain does not reach");
+      if (LooksLikeLeaf(r, v) && !LooksLikeBranch(r, v)) {
+        TakeEntries(r, v, "leaf " + N(r) + ", which the chain does not reach");
+      }
     }
   }
 
-  static bool LooksLikeLeaf(const NodeView& v) {
+  bool LooksLikeLeaf(std::int32_t r, const NodeView& v) const {
     if (v.Count() < 1 || v.Count() > NodeCapacity) return false;
-    for (int j = 1; j <= v.Count(); ++j) {
+    const int held = HeldEntries(r, v);
+    for (int j = 1; j <= held; ++j) {
       if (v.Pointer(j) < 1 || (j > 1 && CompareKeys(v.Key(j - 1), v.Key(j)) >= 0)) return false;
     }
-    return true;
+    return held > 0;
   }
 
+  // Whether entry i names a node of the file that ends with the entry's key.
+  bool NamesLeaf(std::int32_t r, const NodeView& v, int i) {
+    const std::int32_t p = v.Pointer(i);
+    if (p < 2 || p > image_.records || p == r) return false;
+    const NodeView leaf = image_.Node(p);
+    const int count = leaf.Count();
+    return count >= 1 && count <= NodeCapacity && count <= HeldEntries(p, leaf) && KeysEqual(leaf.Key(count), v.Key(i));
+  }
   bool LooksLikeBranch(std::int32_t r, const NodeView& v) {
     for (int i = 1; i <= v.Count(); ++i) {
-      const std::int32_t p = v.Pointer(i);
-      if (p < 2 || p > image_.records || p == r) return false;
-      const NodeView leaf = image_.Node(p);
-      if (leaf.Count() < 1 || leaf.Count() > NodeCapacity || !KeysEqual(leaf.Key(leaf.Count()), v.Key(i))) return false;
+      if (!NamesLeaf(r, v, i)) return false;
     }
     return true;
   }
+  // Whether a record of the chain is a branch node, as far as its entries tell: at least
+  // half of them name a node of the file that holds the entry's key, or whose keys all lie
+  // below it (an update cut short, or a short file, leaves such entries). A leaf's entries
+  // hold record numbers, mostly beyond the nodes of the file, and its keys are on no other
+  // node.
+  bool NamesLeaves(std::int32_t r, const NodeView& v) {
+    const int held = HeldEntries(r, v);
+    int naming = 0;
+    for (int i = 1; i <= held; ++i) {
+      const std::int32_t p = v.Pointer(i);
+      if (p < 2 || p > image_.records || p == r) continue;
+      const NodeView leaf = image_.Node(p);
+      const int count = std::min<int>(leaf.Count(), HeldEntries(p, leaf));
+      if (count < 1 || count > NodeCapacity) continue;
+      bool names = CompareKeys(leaf.Key(count), v.Key(i)) < 0;
+      for (int j = 1; j <= count && !names; ++j) names = KeysEqual(leaf.Key(j), v.Key(i));
+      if (names) ++naming;
+    }
+    return 2 * naming >= held;
+  }
 
-  void TakeEntries(const NodeView& v, const std::string& where) {
-    for (int j = 1; j <= v.Count(); ++j) entries_.push_back({std::string(v.Key(j)), v.Pointer(j), where});
+  // The entries record r holds whole; the rest are dropped, named by their place.
+  void TakeEntries(std::int32_t r, const NodeView& v, const std::string& where) {
+    const int held = HeldEntries(r, v);
+    for (int j = 1; j <= held; ++j) entries_.push_back({std::string(v.Key(j)), v.Pointer(j), where});
+    if (held < v.Count()) {
+      Drop("dropped: entries " + N(held + 1) + " to " + N(v.Count()) + " of " + where + " lie beyond the end of the file",
+           v.Count() - held);
+    }
   }
 
   // The first finding of a key, and of a record number, is kept: the chain's before the
@@ -131,17 +216,16 @@ class Rebuilder {
              ") and record " + N(e.record) + " (" + e.where + "): " + N(it->second->record) + " kept");
         continue;
       }
-      if (e.record >= 1) {
-        if (const auto it = byRecord.find(e.record); it != byRecord.end()) {
-          Drop("conflict: record " + N(e.record) + " is under key " + Quoted(it->second->key) + " (" +
-               it->second->where + ") and key " + Quoted(e.key) + " (" + e.where + "): " + Quoted(it->second->key) +
-               " kept");
-          continue;
-        }
-        byRecord[e.record] = &e;
+      if (const auto it = byRecord.find(e.record); it != byRecord.end()) {
+        Drop("conflict: record " + N(e.record) + " is under key " + Quoted(it->second->key) + " (" +
+             it->second->where + ") and key " + Quoted(e.key) + " (" + e.where + "): " + Quoted(it->second->key) +
+             " kept");
+        continue;
       }
+      byRecord[e.record] = &e;
       kept_[e.key] = &e;
     }
+    if (note_) FinishChange(byRecord);
     result_.kept = static_cast<std::int32_t>(kept_.size());
     for (const auto& [number, entry] : byRecord) nextRecord_ = std::max<std::int64_t>(nextRecord_, number + 1LL);
     std::set<std::int32_t> listed;
@@ -152,9 +236,34 @@ class Rebuilder {
     }
   }
 
-  void Drop(std::string note) {
+  void Drop(std::string note, int keys = 1) {
     result_.notes.push_back(std::move(note));
-    ++result_.dropped;
+    result_.dropped += keys;
+  }
+
+  // A key change cut short: the record it moved is under its new key or its old one, or
+  // under neither; then it goes under the new key, or back under the old one where the
+  // new key is another record's.
+  void FinishChange(std::map<std::int32_t, const Entry*>& byRecord) {
+    const ChangeNote& c = *note_;
+    if (byRecord.count(c.recordNumber)) return;
+    const std::string moved = "the interrupted key change of record " + N(c.recordNumber);
+    const auto newKey = kept_.find(c.newKey);
+    const auto oldKey = kept_.find(c.oldKey);
+    if (newKey == kept_.end()) {
+      finished_ = Entry{c.newKey, c.recordNumber, moved};
+      result_.notes.push_back("finished: " + moved + " from key " + Quoted(c.oldKey) + " to key " + Quoted(c.newKey));
+    } else if (oldKey == kept_.end()) {
+      finished_ = Entry{c.oldKey, c.recordNumber, moved};
+      result_.notes.push_back("finished: " + moved + " put back under key " + Quoted(c.oldKey) + ", since key " +
+                              Quoted(c.newKey) + " is record " + N(newKey->second->record) + "'s");
+    } else {
+      Drop("dropped: " + moved + ", since key " + Quoted(c.oldKey) + " is record " + N(oldKey->second->record) +
+           "'s and key " + Quoted(c.newKey) + " record " + N(newKey->second->record) + "'s");
+      return;
+    }
+    byRecord[c.recordNumber] = &*finished_;
+    kept_[finished_->key] = &*finished_;
   }
 
   // Leaves of 60 keys under branch nodes of 60 leaves, as adding the keys in ascending
@@ -220,7 +329,10 @@ class Rebuilder {
   std::map<std::string, const Entry*, KeyOrder> kept_;
   std::vector<std::int32_t> free_;
   std::int64_t nextRecord_ = std::max(h_.nextRecordNumber, 1);
-  bool lostLeaves_ = false;
+  const std::optional<ChangeNote> note_;
+  std::optional<Entry> finished_;  // the record of a cut key change, under the key repair gave it
+  std::int64_t lastNode_ = 1;
+  int unreadable_ = 0;  // leaves the chain names whose keys cannot be read
   Rebuilt result_;
 };
 

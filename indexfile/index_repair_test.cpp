@@ -26,6 +26,12 @@ void EditNode(MemoryIndex& index, std::int32_t r, const std::function<void(detai
   index.Store().Write(r, node.image);
 }
 
+void MarkInProgress(MemoryIndex& index) {
+  auto header = index.Record(1);
+  detail::SetUpdateMark(header, true);
+  index.Store().Write(1, header);
+}
+
 TEST(IndexRepair, ASoundIndexKeepsEveryKeyNumberAndReleasedNumber) {
   MemoryIndex index(6, {{30, 30}, {30, 30, 30}});  // branch nodes 2 and 5
   for (const int k : {3, 70, 41}) ASSERT_EQ(index.Delete(KeyOf(10 * k)).status, StatusOk);
@@ -56,13 +62,21 @@ TEST(IndexRepair, EveryCutUpdateIsRepairedWithoutLosingAKey) {
       const auto before = testing::ReachableKeys(index);
       CutStore store(index.Store(), limit);
       platform::TrapScope trap([](int) { return platform::TrapAnswer::Skip; });
-      testing::Apply(u, [&](std::int16_t& op, std::string_view key, std::int32_t& r, std::int16_t& status) {
-        detail::RunOperation(store, op, key, r, status);
-      });
+      testing::Apply(u, store);
       if (static_cast<int>(store.written.size()) <= limit) break;  // it was not cut
-      Repair(index);
+      const auto rebuilt = Repair(index);
       EXPECT_EQ(index.Check(), std::vector<std::string>{});
       const auto after = testing::ReachableKeys(index);
+      if (u.code == testing::kChange) {
+        auto numberOf = [&](const std::string& key) -> std::optional<std::int32_t> {
+          const auto found = after.find(std::string(detail::TrimmedKey(key)));
+          if (found == after.end()) return std::nullopt;
+          return *found->second.begin();
+        };
+        EXPECT_TRUE(testing::ChangeLeftTheRecordAKey(u, before, numberOf(u.key), numberOf(u.newKey)));
+      } else {
+        EXPECT_EQ(rebuilt.notes, std::vector<std::string>{});
+      }
       for (const auto& [key, numbers] : before) {
         if (testing::KeysOf(u).count(key)) continue;
         const auto found = after.find(key);
@@ -75,6 +89,39 @@ TEST(IndexRepair, EveryCutUpdateIsRepairedWithoutLosingAKey) {
       EXPECT_EQ(added.status, StatusOk);
       for (const auto& [key, numbers] : after) EXPECT_FALSE(numbers.count(added.recordNumber)) << key;
     }
+  }
+}
+
+// A key change cut after its removal: repair moves the record to the new key, or puts it
+// back under the old one where the new key is another record's, and says which.
+TEST(IndexRepair, AKeyChangeCutShortIsFinished) {
+  struct Case {
+    std::string to;
+    int cutAfter;  // writes: the removal's mark, leaf, header; for a taken key nothing more
+    std::string note;
+    std::string under;
+  } cases[] = {
+      {KeyOf(9999), 3, "finished: the interrupted key change of record 1 from key \"000010\" to key \"009999\"",
+       KeyOf(9999)},
+      {KeyOf(20), 3,
+       "finished: the interrupted key change of record 1 put back under key \"000010\", since key \"000020\" is record "
+       "2's",
+       KeyOf(10)},
+  };
+  for (const auto& c : cases) {
+    MemoryIndex index(6, {{30, 30}});  // no rebalancing: the removal writes the mark, the leaf, the header
+    CutStore store(index.Store(), c.cutAfter);
+    platform::TrapScope trap([](int) { return platform::TrapAnswer::Skip; });
+    std::int32_t r = 0;
+    std::int16_t status = 0;
+    detail::RunChange(store, KeyOf(10), c.to, r, status);
+    ASSERT_EQ(index.Find(KeyOf(10)).status, StatusLockAbandoned) << c.to;  // refused: marked
+    const auto rebuilt = Repair(index);
+    EXPECT_EQ(rebuilt.notes, std::vector<std::string>{c.note});
+    EXPECT_EQ(rebuilt.dropped, 0);
+    EXPECT_EQ(rebuilt.kept, 60);
+    EXPECT_EQ(index.Find(c.under).recordNumber, 1) << c.to;
+    EXPECT_EQ(index.Check(), std::vector<std::string>{}) << c.to;
   }
 }
 
@@ -93,32 +140,34 @@ TEST(IndexRepair, TheFirstFindingOfAKeyOrARecordNumberIsKept) {
     const char* name;
     std::function<void(MemoryIndex&)> damage;
     std::vector<std::string> notes;
+    std::int32_t dropped;
     std::int32_t recordOf30;  // what key 000300 has afterwards
   } cases[] = {
       {"a key under two record numbers",
        [](MemoryIndex& m) { EditNode(m, 4, [](detail::NodeView& v) { v.SetKey(30, KeyOf(300)); v.SetPointer(30, 77); }); },
-       {"conflict: key \"000300\" has record 30 (leaf 3) and record 77 (leaf 4): 30 kept"}, 30},
+       {"conflict: key \"000300\" has record 30 (leaf 3) and record 77 (leaf 4): 30 kept"}, 1, 30},
       {"a record number under two keys",
        [](MemoryIndex& m) { EditNode(m, 4, [](detail::NodeView& v) { v.SetPointer(1, 30); }); },
-       {"conflict: record 30 is under key \"000300\" (leaf 3) and key \"000310\" (leaf 4): \"000300\" kept"}, 30},
+       {"conflict: record 30 is under key \"000300\" (leaf 3) and key \"000310\" (leaf 4): \"000300\" kept"}, 1, 30},
       {"an unreached leaf's copy with another number",
        [](MemoryIndex& m) {
          auto copy = m.NodeAt(3);
          copy.View().SetPointer(30, 99);
          m.Store().Write(5, copy.image);  // beyond the next node number, as a cut split leaves it
+         MarkInProgress(m);
        },
        {"conflict: key \"000300\" has record 30 (leaf 3) and record 99 (leaf 5, which the chain does not reach): 30 kept"},
-       30},
-      {"a leaf that cannot be read",
+       1, 30},
+      {"a leaf that cannot be read",  // its 30 keys, which the key count tells
        [](MemoryIndex& m) { EditNode(m, 3, [](detail::NodeView& v) { v.SetCount(75); }); },
-       {"dropped: leaf 3 counts 75 entries, so its keys cannot be read"}, 0},
+       {"dropped: leaf 3 counts 75 entries, so its keys cannot be read"}, 30, 0},
   };
   for (const auto& c : cases) {
     MemoryIndex index(6, {{30, 30}});  // branch 2, leaves 3 and 4
     c.damage(index);
     const auto rebuilt = Repair(index);
     EXPECT_EQ(rebuilt.notes, c.notes) << c.name;
-    EXPECT_EQ(rebuilt.dropped, c.name == std::string("a leaf that cannot be read") ? 0 : 1) << c.name;
+    EXPECT_EQ(rebuilt.dropped, c.dropped) << c.name;
     EXPECT_EQ(index.Check(), std::vector<std::string>{}) << c.name;
     const auto found = index.Find(KeyOf(300));
     EXPECT_EQ(found.status, c.recordOf30 ? StatusOk : StatusNotFound) << c.name;

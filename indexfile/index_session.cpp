@@ -52,7 +52,7 @@ void ClearMeaninglessBytes(Node& node) {
 void Session::ReadHeader() {
   if (!store_.Read(1, headerImage_)) throw IndexAbandoned{};
   DecodeHeader(headerImage_, header);
-  if (header.updateInProgress) Damaged("an update was interrupted");
+  if (header.updateInProgress && stage_ != ChangeStage::Completion) Damaged("an update was interrupted");
   const int k = header.keyLength;
   if (k < kMinKeyLength || k > kMaxKeyLength || IndexRecordLength(k) != store_.RecordLength()) {
     Damaged("the key width " + Number(k) + " does not fit the record length " + Number(store_.RecordLength()));
@@ -141,23 +141,37 @@ std::int32_t Session::TakeNextNodeNumber() {
   return number;
 }
 
+std::vector<std::uint8_t> Session::HeaderRecord(bool marked) const {
+  std::vector<std::uint8_t> image(layout_->recordLength);
+  IndexHeader h = header;
+  h.updateInProgress = marked;
+  EncodeHeader(h, image);
+  if (marked && note_) EncodeChangeNote(*note_, layout_->keyWidth, image);
+  return image;
+}
+
 bool Session::Commit() {
   if (writeOrder_.empty()) return true;
-  // The header as it was read, with the mark: the values stay those of the index before
-  // this update until its last write.
+  // The header as it was read, with the mark (and the note of a key change): the values
+  // stay those of the index before this update until its last write.
   std::array<std::uint8_t, kIndexHeaderLength> marked = headerImage_;
   SetUpdateMark(marked, true);
-  if (!store_.Write(1, marked)) return false;
+  if (note_) {
+    std::vector<std::uint8_t> image(layout_->recordLength);
+    std::copy(marked.begin(), marked.end(), image.begin());
+    EncodeChangeNote(*note_, layout_->keyWidth, image);
+    if (!store_.Write(1, image)) return false;
+  } else if (!store_.Write(1, marked)) {
+    return false;
+  }
   for (Node* node : writeOrder_) {
     ClearMeaninglessBytes(*node);
     const bool written = node->kind == NodeKind::Branch ? store_.WriteBranch(node->number, node->image)
                                                         : store_.Write(node->number, node->image);
     if (!written) return false;
   }
-  std::vector<std::uint8_t> image(layout_->recordLength);
-  header.updateInProgress = false;
-  EncodeHeader(header, image);
-  return store_.Write(1, image);
+  header.updateInProgress = note_.has_value();
+  return store_.Write(1, HeaderRecord(header.updateInProgress));
 }
 
 }  // namespace indexfile::detail

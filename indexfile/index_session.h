@@ -2,7 +2,8 @@
 // and every node it has read or built. Nodes are read once; writes are collected and made
 // together at the end (Commit), so an operation that finds the index damaged on its way
 // stops before it has written anything. Commit marks the index as in progress before its
-// first write and clears the mark with the header, its last; an index found marked is
+// first write and clears the mark with the header, its last (the removal of a key change
+// leaves it on for the addition to clear, see ChangeStage); an index found marked is
 // damaged.
 //
 // The nodes are written in the order they were first given to Write. The steps give a new
@@ -45,6 +46,12 @@ struct IndexDamaged {
 };
 struct IndexAbandoned {};  // a read or write was skipped by the error trap
 
+// Where an update stands in a key change, which is one update of the file made of two (or
+// three) under one lock: the removal of the old key leaves the in-progress mark on, with
+// the change's note beside it; the addition of the new key (or of the old one put back)
+// starts from that mark and takes it off with its header.
+enum class ChangeStage { None, Removal, Completion };
+
 // Every node the session hands out (Read, Follow, Fresh) stays where it is for the
 // session's life: a later read never moves it, and Fresh on a number the session holds
 // gives back that same node, cleared. Its view reads through the session's layout, so
@@ -53,7 +60,7 @@ class Session {
  public:
   // The operation holds a lock of the whole index, so header and nodes agree. The store
   // must outlive the session.
-  explicit Session(RecordStore& store) : store_(store) {}
+  explicit Session(RecordStore& store, ChangeStage stage = ChangeStage::None) : store_(store), stage_(stage) {}
 
   // Reads record 1 into the header values and sets up the node layout for its key width.
   void ReadHeader();
@@ -79,6 +86,10 @@ class Session {
   void CheckNodeNumber(std::int32_t number, const char* what);
   [[noreturn]] static void Damaged(std::string what) { throw IndexDamaged{std::move(what)}; }
 
+  // In the removal of a key change that found its key: the mark goes on with the note and
+  // stays on after the header.
+  void LeaveChangeNote(ChangeNote note) { note_ = std::move(note); }
+
   // Makes the collected writes: the mark, the nodes in the order first asked for, then the
   // header. Nothing when nothing was asked for. False when one of them was skipped.
   bool Commit();
@@ -88,7 +99,12 @@ class Session {
   void ConfirmInFile(std::int32_t number, const char* what);
   std::int64_t RecordsInFile();
 
+  // Record 1 with the header values, and the mark and note when they stay on.
+  std::vector<std::uint8_t> HeaderRecord(bool marked) const;
+
   RecordStore& store_;
+  ChangeStage stage_;
+  std::optional<ChangeNote> note_;
   std::optional<NodeLayout> layout_;
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> writeOrder_;

@@ -86,11 +86,7 @@ class MemoryIndex {
   }
   Result Change(std::string_view from, std::string_view to) {
     Result r{-1, 0, 0};
-    detail::ChangeKeyWith(
-        [&](std::int16_t& operation, std::string_view key, std::int32_t& number, std::int16_t& status) {
-          detail::RunOperation(store_, operation, key, number, status);
-        },
-        from, to, r.recordNumber, r.status);
+    detail::RunChange(store_, from, to, r.recordNumber, r.status);
     return r;
   }
   // The record numbers of every key from `low` to `high` through the range scan; nullopt

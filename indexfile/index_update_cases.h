@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,15 +75,22 @@ inline MemoryIndex Prepared(const Update& u) {
   return index;
 }
 
-// Runs the update through `operate` (which runs one operation as RunOperation does).
-template <typename Operate>
-void Apply(const Update& u, Operate operate) {
-  std::int32_t recordNumber = 0;
+// Runs the update on a store in memory, as the engine's operations run there.
+inline void Apply(const Update& u, detail::RecordStore& store) {
+  std::int32_t recordNumber = u.code == OpAddWithRecord ? 20000 : 0;
   std::int16_t status = 0;
-  if (u.code == kChange) return detail::ChangeKeyWith(operate, u.key, u.newKey, recordNumber, status);
+  if (u.code == kChange) return detail::RunChange(store, u.key, u.newKey, recordNumber, status);
   std::int16_t operation = u.code;
-  recordNumber = u.code == OpAddWithRecord ? 20000 : 0;
-  operate(operation, u.key, recordNumber, status);
+  detail::RunOperation(store, operation, u.key, recordNumber, status);
+}
+
+// Runs the update on the index open on the channel, through the public entries.
+inline void Apply(const Update& u, int channel) {
+  std::int32_t recordNumber = u.code == OpAddWithRecord ? 20000 : 0;
+  std::int16_t status = 0;
+  if (u.code == kChange) return ChangeKey(channel, u.key, u.newKey, recordNumber, status);
+  std::int16_t operation = u.code;
+  IndexOperation(channel, operation, u.key, recordNumber, status);
 }
 
 // Every key on a leaf that the chain reaches, with its record numbers; the walk stops at
@@ -109,6 +117,17 @@ inline std::map<std::string, std::set<std::int32_t>> ReachableKeys(MemoryIndex& 
 // The keys of an update that it may take away or bring.
 inline std::set<std::string> KeysOf(const Update& u) {
   return {std::string(detail::TrimmedKey(u.key)), std::string(detail::TrimmedKey(u.newKey))};
+}
+
+// Whether a key change, whatever became of it, left its record under one of its keys: the
+// old one, or the new one where that was free; a new key that was taken keeps its own
+// record. `oldNow` and `newNow` are the record numbers the keys have afterwards.
+inline bool ChangeLeftTheRecordAKey(const Update& u, const std::map<std::string, std::set<std::int32_t>>& before,
+                                    std::optional<std::int32_t> oldNow, std::optional<std::int32_t> newNow) {
+  const std::int32_t moved = *before.at(std::string(detail::TrimmedKey(u.key))).begin();
+  const auto taken = before.find(std::string(detail::TrimmedKey(u.newKey)));
+  if (taken != before.end()) return oldNow == moved && newNow == *taken->second.begin();
+  return (oldNow == moved && !newNow) || (!oldNow && newNow == moved);
 }
 
 }  // namespace indexfile::testing

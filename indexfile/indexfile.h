@@ -108,9 +108,13 @@ void IndexOperation(int channel, std::int16_t& operation, std::string_view key,
                     std::int32_t& recordNumber, std::int16_t& status);
 
 // Moves a record to a new key: removes the old key (keeping its record number) and adds
-// the new key with that number, each half under its own lock. The result is the status of
-// the addition, or of the removal when that failed. When the new key is taken (status 8,
-// with the record number of the stored key) the old key is put back with its number.
+// the new key with that number, both halves under one lock and as one update of the file:
+// the in-progress mark stays on from the removal's first write to the addition's last and
+// carries the record number and both keys, so that repair finishes a change cut short. The
+// result is the status of the addition, or of the removal when that failed. When the new
+// key is taken (status 8, with the record number of the stored key) the old key is put back
+// with its number. A lock kept across operations (HoldLockAcrossOperations) is given back
+// before the change, its run written out, and kept again after it.
 void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
                std::int16_t& status);
 
@@ -190,7 +194,7 @@ bool ReportIndexDamage(std::string_view what);
 
 // The integrity check of an index: one line per broken rule of the index format, empty
 // when the index is sound. Record numbers that are neither in use nor free are allowed
-// (a caller may hold one between the two halves of a key change); `unaccounted` receives
+// (a caller may hold one it removed with code 4, to store it again with code 5); `unaccounted` receives
 // them when given.
 std::vector<std::string> CheckIndex(int channel, std::vector<std::int32_t>* unaccounted = nullptr);
 

@@ -48,6 +48,11 @@ HeldLock* Updating(int channel) {
 
 }  // namespace
 
+bool KeepsLock(int channel) {
+  const HeldLock* held = Held(channel);
+  return held != nullptr && held->holding;
+}
+
 bool ChannelStore::Read(std::int32_t record, std::span<std::uint8_t> image) {
   if (HeldLock* held = Updating(channel_)) {
     const auto waiting = held->waiting.find(record);

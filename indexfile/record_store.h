@@ -27,6 +27,9 @@ class RecordStore {
   virtual bool RaiseDamage();
 };
 
+// Whether the channel keeps its lock across operations (HoldLockAcrossOperations).
+bool KeepsLock(int channel);
+
 class ChannelStore final : public RecordStore {
  public:
   explicit ChannelStore(int channel);

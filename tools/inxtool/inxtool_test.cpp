@@ -227,6 +227,50 @@ TEST_F(Inxtool, AnInterruptedAddIsRefusedUntilRepairedAndNoKeyIsLost) {
   EXPECT_EQ(Bytes("T.INX"), now);
 }
 
+// A record number under two keys breaks a rule of the format whatever its value, so check
+// names what repair will resolve.
+TEST_F(Inxtool, CheckNamesARecordNumberUnderTwoKeysThatRepairResolves) {
+  ASSERT_EQ(Run("create T 6").status, 0);
+  EXPECT_EQ(Run("batch T", "add AAA\naddrec 500 BBB\naddrec 500 CCC\n").out, "0 1\n0 500\n0 500\n");
+  EXPECT_EQ(Run("check T").out, "invariant 7: record number 500 is in leaf 2 and in leaf 2\n");
+  EXPECT_EQ(Run("repair T").out,
+            "conflict: record 500 is under key \"BBB\" (leaf 2) and key \"CCC\" (leaf 2): \"BBB\" kept\n"
+            "repaired: 2 keys kept, 1 dropped\n");
+  EXPECT_EQ(Run("check T").out, "ok\n");
+}
+
+// A key change ended at every one of its file operations: the index is sound with the record
+// under one of the keys, or marked, and repair then says how it finished the change.
+TEST_F(Inxtool, AKeyChangeEndedAnywhereLeavesTheRecordUnderAKey) {
+  MakeFullLeaf();
+  const std::string table = Bytes("T.INX");
+  int finished = 0;
+  for (int skip = 1;; ++skip) {
+    SCOPED_TRACE("ended at operation " + std::to_string(skip + 1));
+    fs::remove(dir_ / "T.INX.bak");
+    WriteFile("T.INX", table);
+    const Outcome cut =
+        Run("change T K101 K999", "", "PAYROLL_FAULTS=T.INX:57:1:" + std::to_string(skip) + " PAYROLL_KEYS='<Esc>'");
+    if (cut.status == 0) {
+      EXPECT_EQ(cut.out, "0 1\n");
+      break;
+    }
+    if (Run("check T").status != 0) {
+      const Outcome repaired = Run("repair T");
+      if (repaired.out.find("finished: ") != std::string::npos) {
+        EXPECT_EQ(repaired.out,
+                  "finished: the interrupted key change of record 1 from key \"K101\" to key \"K999\"\n"
+                  "repaired: 60 keys kept, 0 dropped\n");
+        ++finished;
+      }
+    }
+    EXPECT_EQ(Run("check T").out, "ok\n");
+    const std::string old = Run("find T K101").out, moved = Run("find T K999").out;
+    EXPECT_TRUE((old == "0 1\n" && moved == "9 0\n") || (old == "9 0\n" && moved == "0 1\n")) << old << moved;
+  }
+  EXPECT_GE(finished, 1);
+}
+
 TEST_F(Inxtool, EscAtTheErrorPromptEndsWithFour) {
   MakeFullLeaf();
   for (const char* arguments : {"find T K101", "add T K161", "scan T K1 K2", "check T", "dump T", "repair T"}) {

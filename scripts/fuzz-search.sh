@@ -6,9 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAYROLL_FUZZ=ON -DPAYROLL_TESTS=OFF \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$dir" --target index_fuzz -j8 >/dev/null
+scripts/fuzz-build.sh
 corpus="$dir/index_fuzz_search"
 mkdir -p "$corpus"
 "$dir/bin/index_fuzz" "$corpus" indexfile/fuzz_corpus -max_total_time="${FUZZ_SECONDS:-600}" -max_len=4096 \

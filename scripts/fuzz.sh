@@ -7,9 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAYROLL_FUZZ=ON -DPAYROLL_TESTS=OFF \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$dir" --target index_fuzz -j8 >/dev/null
+scripts/fuzz-build.sh
 fuzz="$dir/bin/index_fuzz"
 corpus=indexfile/fuzz_corpus
 options=(-max_len=4096 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$dir/")

@@ -424,6 +424,43 @@ Failure OpenByDosName(const std::string& dosPath, int& fd) {
   return fd < 0 ? SystemFailure(errno, errno == ENOENT) : Failure();
 }
 
+// Moves a file to a new name that must not exist yet. A file system whose client cannot
+// rename without replacing (FUSE clients such as GlusterFS's refuse the flag) gets the new
+// name as a second link first, which fails when the name exists, and loses the old one after.
+Failure RenameWithoutReplacing(const std::string& source, const std::string& target) {
+  const auto rename = [&] { return Sys().rename(source.c_str(), target.c_str(), RENAME_NOREPLACE); };
+  int err = Uninterrupted(rename) == 0 ? 0 : errno;
+  if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
+    if (Uninterrupted([&] { return Sys().link(source.c_str(), target.c_str()); }) != 0) {
+      err = errno;
+    } else {
+      err = Uninterrupted([&] { return Sys().unlink(source.c_str()); }) == 0 ? 0 : errno;
+    }
+  }
+  if (err == 0) return {};
+  return err == EEXIST ? Failure(kFileAlreadyExists, EEXIST) : SystemFailure(err);
+}
+
+// Whether a failed look at a file's name answers that there is no such file: it or a
+// directory on the way is missing, or the name cannot name one. Any other failure (a server
+// that is away, an I/O error) leaves the question open.
+bool MeansNoSuchFile(int err) {
+  return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP || err == EACCES ||
+         err == EPERM;
+}
+
+// Looks at the file a path names: whether it is there and a regular file, or the failure of
+// a look that could not tell.
+Failure LookAtFile(const std::string& path, bool& regular) {
+  struct stat st {};
+  if (Uninterrupted([&] { return Sys().stat(path.c_str(), &st); }) == 0) {
+    regular = S_ISREG(st.st_mode);
+    return {};
+  }
+  regular = false;
+  return MeansNoSuchFile(errno) ? Failure() : SystemFailure(errno);
+}
+
 // One directory; one that is there already is fine.
 Failure MakeOneDirectory(const std::string& path) {
   if (Uninterrupted([&] { return Sys().mkdir(path.c_str(), 0777); }) == 0) return {};
@@ -460,9 +497,19 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
 
 bool FileExists(std::string_view dosPath) {
   if (BadName(dosPath)) return false;
-  const auto resolved = ResolvePath(dosPath);
-  struct stat st {};
-  return resolved && ::stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const std::string path(dosPath);
+  bool regular = false;
+  // Not Guarded: a look that answers is no operation that succeeded after a failure.
+  for (;;) {
+    // The name as written settles most; only a name not there is searched without regard to case.
+    Failure failure = LookAtFile(detail::LinuxPath(path), regular);
+    if (!failure && !regular) {
+      const auto resolved = ResolvePath(path);
+      if (resolved) failure = LookAtFile(*resolved, regular);
+    }
+    if (!failure) return regular;
+    if (!detail::RaiseFailure("look for", path, failure)) return false;
+  }
 }
 
 int FreeChannel() {
@@ -607,9 +654,7 @@ bool RenameFile(std::string_view dosPath, std::string_view newDosPath) {
     const auto source = ResolvePath(from);
     const auto target = ResolvePath(to);
     if (!source || !target) return kPathNotFound;
-    const auto rename = [&] { return Sys().rename(source->c_str(), target->c_str(), RENAME_NOREPLACE); };
-    if (Uninterrupted(rename) == 0) return {};
-    return errno == EEXIST ? Failure(kFileAlreadyExists, EEXIST) : SystemFailure(errno);
+    return RenameWithoutReplacing(*source, *target);
   });
 }
 

@@ -334,7 +334,22 @@ TEST_F(DosFiles, ASharedLockLetsOthersReadButNotWriteOrLock) {
   EXPECT_EQ(InChild(otherWorkstation), 0);
 }
 
-TEST_F(DosFiles, RenameNeverReplacesAFile) {
+// Also where the client refuses to rename without replacing (FUSE clients such as
+// GlusterFS's answer the flag with EINVAL).
+class Renaming : public DosFiles, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Renaming, NeverReplacesAFile) {
+  platform::detail::SystemCalls calls = platform::detail::RealSystemCalls();
+  if (GetParam()) {
+    calls.rename = [](const char* from, const char* to, unsigned flags) {
+      if (flags != 0) {
+        errno = EINVAL;
+        return -1;
+      }
+      return platform::detail::RealSystemCalls().rename(from, to, 0);
+    };
+  }
+  const platform::detail::SystemCallsScope calling(calls);
   std::ofstream(dir_ / "MASTER" / "T.INX") << "old";
   std::ofstream(dir_ / "MASTER" / "T.NEW") << "new";
   RecordingTrap trap;
@@ -346,9 +361,14 @@ TEST_F(DosFiles, RenameNeverReplacesAFile) {
   std::string text;
   std::ifstream(dir_ / "MASTER" / "T.BAK") >> text;
   EXPECT_EQ(text, "old");
+  std::ifstream(dir_ / "MASTER" / "T.NEW") >> text;
+  EXPECT_EQ(text, "new");
   EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "T.INX"));
-  EXPECT_TRUE(fs::exists(dir_ / "MASTER" / "T.NEW"));
+  EXPECT_EQ(fs::hard_link_count(dir_ / "MASTER" / "T.BAK"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(DosFiles, Renaming, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithoutTheNoReplaceFlag" : "OnALocalDisk"; });
 
 // Under a whole-file lock records come from a mapping of the file: it must show every write,
 // the channel's own beyond the old end and another channel's made before the lock.

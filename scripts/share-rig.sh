@@ -5,7 +5,8 @@
 #
 #   scripts/share-rig.sh setup [MS]  start it, MS milliseconds added to the round trip (0)
 #   scripts/share-rig.sh delay MS     change the added round trip (0, 0.5, 2 ...)
-#   scripts/share-rig.sh run [--short] the shared-drive tests, with 0 and with 2 ms
+#   scripts/share-rig.sh run [--short] the shared-drive tests, with 0 and with 2 ms, then the
+#                                     server away (the wire cut 2 s and 20 s, the brick restarted)
 #   scripts/share-rig.sh bench [BIN]  kt20 and inxtool figures at 0, 0.5 and 2 ms (BIN: the
 #                                     programs to time, default build/bin)
 #   scripts/share-rig.sh teardown     unmount, stop, remove everything it made
@@ -201,6 +202,39 @@ writers_and_reader() {
     "$ms" "$n" "$(wc -l <"$t/reads")" "$(echo "$end - $start" | bc)" "$found" "$total" "$distinct" "$(head -1 "$t/check")"
 }
 
+# The server away: the wire cut for SECONDS (frames in flight are lost, as on a cut cable),
+# or the coherent volume's brick process killed and started again after SECONDS.
+cut_wire() {
+  local ms
+  ms=$(cat "$RIG/delay")
+  kill "$(cat "$RIG/link.pid")" 2>/dev/null || true
+  sleep "$1"
+  start_link "$ms"
+}
+
+brick_pid() {
+  local pid
+  for pid in $(ip netns pids "$SRV"); do
+    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "glusterfsd.*paycoherent"; then echo "$pid"; fi
+  done
+}
+
+restart_brick() {
+  local pid probe
+  pid=$(brick_pid)
+  # A workstation that gives up at the prompt meanwhile names the server's absence.
+  rm -f "$RIG/probe.ready"
+  (cd "$RIG/ws2/${PROBE%/*}" && touch "$RIG/probe.ready" && sleep 0.3 && PAYROLL_KEYS='<Esc>' PAYROLL_CONSOLE=headless \
+    exec "$BIN/inxtool" find "${PROBE##*/}" P00001) >/dev/null 2>"$RIG/probe.err" &
+  probe=$!
+  wait_for 5 test -e "$RIG/probe.ready"
+  [ -n "$pid" ] && kill -9 $pid
+  sleep "$1"
+  wait "$probe" || true
+  gluster_cli volume start paycoherent force >/dev/null
+  wait_for 20 test -n "$(brick_pid)"
+}
+
 kt20_at() {  # company directory, printer file
   (cd "$1/PROG" && PAYROLL_CONSOLE=headless PAYROLL_KEYS=Y PAYROLL_NOW="2011-01-10 09:00:00" \
     PAYROLL_LPT1="$2" "$BIN/kt20")
@@ -236,9 +270,90 @@ report_beside_writer() {
   done
 }
 
+# The server goes away in the middle of the work: two workstations add keys to one table
+# (ws1 one inxtool process per key, ws2 one batch) while ws1 runs kt20, and FAULT (cut_wire
+# or restart_brick) takes SECONDS. Every program either goes on once the server is back or
+# stops at the error prompt and goes on after R (the key script answers R to every prompt);
+# no answered key is lost, no record number is handed out twice, the page is the local
+# disk's, and check passes, after repair where an update was cut short.
+server_away() {
+  local fault=$1 seconds=$2 n=$3 employees=$4 t=$RIG/t-away-$1-$2
+  local dir1="$RIG/ws1/away-$1-$2" dir2 company="$RIG/ws1/away-$1-$2/company"
+  dir2="$RIG/ws2/away-$1-$2"
+  rm -rf "$dir1" "$t" && mkdir -p "$dir1" "$t"
+  [ -d "$RIG/pristine-$employees" ] || "$BIN/mkpayroll" "$RIG/pristine-$employees" --employees "$employees" --seed 7 >/dev/null
+  [ -f "$RIG/local-$employees.prn" ] || {
+    cp -a "$RIG/pristine-$employees" "$t/local"
+    kt20_at "$t/local" "$RIG/local-$employees.prn" || fail "kt20 on the local disk ended with status $?"
+  }
+  cp -a "$RIG/pristine-$employees" "$company"
+  (cd "$dir1" && inx create F 10)
+  keys add P 30 | (cd "$dir1" && inx batch F) >/dev/null
+  export PAYROLL_KEYS='R<loop>' PAYROLL_SOUND_LOG="$t/sounds" PROBE="away-$1-$2/F"
+  : >"$t/sounds" && : >"$RIG/probe.err"
+  local start pids=() what=(adds-ws1 batch-ws2 kt20)
+  start=$(date +%s.%N)
+  (cd "$dir1" && for i in $(seq 1 "$n"); do
+    printf 'S%05d ' "$i"
+    timeout 120 "$BIN/inxtool" add F "$(printf 'S%05d' "$i")" 2>>"$t/S.err" || echo "status $?"
+  done) >"$t/S" & pids+=($!)
+  keys add T "$n" | (cd "$dir2" && exec timeout 120 "$BIN/inxtool" batch F) >"$t/T" 2>"$t/T.err" & pids+=($!)
+  (cd "$company/PROG" && PAYROLL_KEYS='YR<loop>' PAYROLL_CONSOLE=headless PAYROLL_SCREEN_DUMP="$t/kt20.screen" PAYROLL_NOW="2011-01-10 09:00:00" \
+    PAYROLL_LPT1="$t/away.prn" exec timeout 120 "$BIN/kt20") 2>"$t/kt20.err" & pids+=($!)
+  sleep 0.5
+  "$fault" "$seconds"
+  for i in "${!pids[@]}"; do wait "${pids[$i]}" || fail "${what[$i]} ended with status $? ($fault $seconds s)"; done
+  unset PAYROLL_KEYS PAYROLL_SOUND_LOG
+  local end
+  end=$(date +%s.%N)
+  if [ -s "$RIG/probe.err" ]; then
+    grep -q "DOS error" "$RIG/probe.err" && ! grep -qi "no such file" "$RIG/probe.err" ||
+      fail "while the server was away: $(cat "$RIG/probe.err")"
+  fi
+  cmp -s "$RIG/local-$employees.prn" "$t/away.prn" || fail "kt20 printed another page than on the local disk ($fault $seconds s)"
+  # The answered keys: "S00001 0 31" from the single adds, "0 31" lines of the batch.
+  awk '$2 == 0 { print $1, $3 }' "$t/S" >"$t/answered"
+  keys add T "$n" | awk '{ print $2 }' | paste -d' ' - "$t/T" | awk '$2 == 0 { print $1, $3 }' >>"$t/answered"
+  local checked repaired=""
+  (cd "$dir2" && inx check F) >"$t/check" || true
+  if grep -q "mark: an update was interrupted" "$t/check"; then
+    (cd "$dir2" && inx repair F) >"$t/repair" 2>&1 || fail "repair: $(tail -1 "$t/repair") ($fault $seconds s)"
+    repaired=", repaired"
+    (cd "$dir2" && inx check F) >"$t/check" || true
+  fi
+  [ "$(head -1 "$t/check")" = ok ] || fail "check: $(head -3 "$t/check") ($fault $seconds s)"
+  awk '{ print "find " $1 }' "$t/answered" | (cd "$dir1" && inx batch F) | paste -d' ' "$t/answered" - >"$t/found"
+  local lost twice
+  lost=$(awk '$3 != 0 || $4 != $2' "$t/found" | wc -l)
+  twice=$({ keys find P 30; keys find S "$n"; keys find T "$n"; } | (cd "$dir1" && inx batch F) |
+    awk '$1 == 0 { print $2 }' | sort | uniq -d | wc -l)
+  [ "$lost" = 0 ] || fail "$lost answered keys lost or moved ($fault $seconds s)"
+  [ "$twice" = 0 ] || fail "$twice record numbers handed out twice ($fault $seconds s)"
+  printf 'share rig: %s %s s: %d of %d adds answered, %d lost, %d handed out twice; %d error prompts answered R; check %s%s; %.1f s\n' \
+    "$fault" "$seconds" "$(wc -l <"$t/answered")" "$((2 * n))" "$lost" "$twice" "$(grep -c '^tone 2000' "$t/sounds" || true)" \
+    "$(head -1 "$t/check")" "$repaired" "$(echo "$end - $start" | bc)"
+  [ ! -s "$RIG/probe.err" ] || say "  a give-up meanwhile: $(cat "$RIG/probe.err")"
+}
+
+# An add cut short on one workstation (a failed write after the in-progress mark, given up
+# on) leaves the mark; repair from the other rebuilds the index on the mount, keeping every key.
+repair_on_the_mount() {
+  local dir1="$RIG/ws1/repair" dir2="$RIG/ws2/repair" t=$RIG/t-repair
+  rm -rf "$dir1" "$t" && mkdir -p "$dir1" "$t"
+  (cd "$dir1" && inx create R 10)
+  keys add K 40 | (cd "$dir1" && inx batch R) >/dev/null
+  (cd "$dir1" && PAYROLL_FAULTS=R.INX:61:1:8 PAYROLL_KEYS='<Esc>' PAYROLL_CONSOLE=headless inx add R NEWKEY) >/dev/null 2>&1 || true
+  (cd "$dir2" && inx check R) >"$t/before" || true
+  grep -q "mark: an update was interrupted" "$t/before" || fail "an add cut short left no mark: $(head -1 "$t/before")"
+  (cd "$dir2" && inx repair R) >"$t/repair" 2>&1 || fail "repair on the mount: $(tail -1 "$t/repair")"
+  (cd "$dir2" && inx check R) >"$t/after" || fail "check after repair: $(head -1 "$t/after")"
+  [ "$(keys find K 40 | (cd "$dir1" && inx batch R) | grep -c '^0 ')" = 40 ] || fail "keys lost by repair on the mount"
+  say "repair on the mount: $(head -1 "$t/before") -> $(tail -1 "$t/repair"), check $(head -1 "$t/after")"
+}
+
 run() {
-  local n=150 employees=300
-  if [ "${1:-}" = "--short" ]; then n=25 employees=40; fi
+  local n=150 employees=300 n_away=60 employees_away=1000
+  if [ "${1:-}" = "--short" ]; then n=25 employees=40 n_away=25; fi
   failed=0
   for ms in 0 2; do
     start_link "$ms"
@@ -246,6 +361,10 @@ run() {
     report_beside_writer "$employees" "$ms"
   done
   start_link 0
+  repair_on_the_mount
+  server_away cut_wire 2 "$n_away" "$employees_away"
+  server_away cut_wire 20 "$n_away" "$employees_away"
+  server_away restart_brick 3 "$n_away" "$employees_away"
   "$BIN/inxtool" sharecheck "$RIG/ws1" >/dev/null || fail "sharecheck finds the coherent mount not fit"
   if "$BIN/inxtool" sharecheck "$RIG/plain1" >/dev/null; then fail "sharecheck finds the default mount fit"; fi
   if [ "$failed" = 0 ]; then say "all shared-drive tests passed"; fi

@@ -417,5 +417,5 @@ case ${1:-} in
     }
     run --short
     ;;
-  *) sed -n '2,16p' "$0"; exit 2 ;;
+  *) sed -n '2,18p' "$0"; exit 2 ;;
 esac

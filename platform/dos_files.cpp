@@ -13,13 +13,14 @@
 //
 // On a network file system every lock is a round trip to the server, two for each record
 // read. A channel there that reads without a lock of its own therefore takes a shared lock
-// of the whole file for a short while (the read hold) and reads under it, from blocks held
-// as under any whole-file lock, without a momentary lock for each record. Another
-// workstation's write waits for the hold to end as for any lock. A hold lasts kHoldSeconds:
-// the first read after that ends it, or a watcher thread when the program reads no more;
-// the channel then reads with momentary locks for a moment, so that a workstation waiting
-// for the file gets its turn. A channel that writes, locks or meets another's lock takes
-// no hold.
+// of the whole file (the read hold) and reads under it, from blocks held as under any
+// whole-file lock, without a momentary lock for each record. Another workstation's write
+// waits for the hold to end as for any lock, and knocks meanwhile (a shared lock of one byte
+// far beyond any file's end): every kHoldSeconds the hold looks for a knock and ends when it
+// finds one, a watcher thread ends it when the program reads no more, and otherwise it is
+// kept, with the blocks read under it. After it the channel reads with momentary locks for
+// a moment, so that the workstation waiting gets its turn. A channel that writes, locks or
+// meets another's lock takes no hold.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
@@ -68,7 +69,8 @@ struct Channel {
   // read hold) was taken.
   detail::HeldBlocks held;
   bool holding = false;          // the read hold: a shared lock of the whole file
-  double holdSince = 0;          // steady seconds
+  double holdChecked = 0;        // when the hold was taken or last found unwanted (real seconds)
+  double lastHeldRead = 0;       // the last read under the hold
   double noHoldBefore = 0;       // no new hold before this time
   // The file's length while no other workstation can change it (under the whole-file lock
   // or the read hold on such a client), once asked for; -1 when not known.
@@ -125,14 +127,43 @@ struct flock RegionLock(short type, off_t start, off_t length) {
   return lock;
 }
 
+// A whole-file lock covers every byte a file can hold but one far beyond them, the knock:
+// a program whose lock meets another's holds a shared lock of the knock while it keeps
+// trying, so that a read hold, which looks for it every kHoldSeconds, gives way to it and
+// is otherwise kept as long as its program reads.
+constexpr off_t kKnockOffset = off_t{1} << 62;
+constexpr off_t kWholeFile = kKnockOffset;
+
 // One attempt at a lock of the whole file, or its release: true when it was had.
 bool WholeFileLockOnce(int fd, short type) {
-  struct flock lock = RegionLock(type, 0, 0);
+  struct flock lock = RegionLock(type, 0, kWholeFile);
   return Sys().lock(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// Knocks (F_RDLCK) or stops knocking (F_UNLCK); a knock that cannot be had is no matter.
+void Knock(int fd, short type) {
+  struct flock lock = RegionLock(type, kKnockOffset, 1);
+  Sys().lock(fd, F_OFD_SETLK, &lock);
+}
+
+// Whether another open file knocks: one waits for a lock this channel's hold is in the way of.
+bool Knocked(int fd) {
+  struct flock lock = RegionLock(F_WRLCK, kKnockOffset, 1);
+  return Sys().lock(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+Failure TryLock(int fd, struct flock& lock, bool& knocking);
+
 Failure SetLock(int fd, short type, off_t start, off_t length) {
   struct flock lock = RegionLock(type, start, length);
+  bool knocking = false;
+  const Failure failure = TryLock(fd, lock, knocking);
+  if (knocking) Knock(fd, F_UNLCK);
+  return failure;
+}
+
+// SetLock's attempts; `knocking` once it knocks.
+Failure TryLock(int fd, struct flock& lock, bool& knocking) {
   double deadline = -1;  // the clock is read only once a first attempt met another lock
   double pause = kFirstLockPause;
   bool ownHoldsReleased = false;
@@ -146,6 +177,10 @@ Failure SetLock(int fd, short type, off_t start, off_t length) {
       ownHoldsReleased = true;
       ReleaseReadHoldsOfThisProgram();
       continue;
+    }
+    if (!knocking) {  // another program's read hold gives way to it
+      knocking = true;
+      Knock(fd, F_RDLCK);
     }
     const double now = detail::SteadySeconds();
     if (deadline < 0) {
@@ -323,8 +358,8 @@ void WatchHolds() {
     double next = -1;
     for (Channel& ch : Channels()) {
       if (!ch.holding) continue;
-      // The program ends a hold it reads under itself; one it left alone ends here.
-      const double end = ch.holdSince + kHoldSeconds + kWatcherGraceSeconds;
+      // The program looks for a knock on a hold it reads under itself; one it left alone ends here.
+      const double end = ch.lastHeldRead + kHoldSeconds + kWatcherGraceSeconds;
       if (now >= end) {
         EndReadHold(ch, now + HoldPause(ch));
       } else {
@@ -367,18 +402,28 @@ void ReleaseReadHoldsOfThisProgram() {
 }
 
 // Takes a read hold for a channel that reads without a lock of its own, where holds pay:
-// one attempt, never a wait. True when the channel holds one now.
+// one attempt, never a wait. A hold is kept, with what was read under it, while no other
+// program knocks; it looks for a knock every kHoldSeconds. True when the channel holds one now.
 bool ReadHold(Channel& ch) {
   const double now = RealSeconds();
-  if (ch.holding && now < ch.holdSince + kHoldSeconds) return true;
-  if (ch.holding) EndReadHold(ch, now + HoldPause(ch));
+  if (ch.holding && now >= ch.holdChecked + kHoldSeconds) {
+    if (Knocked(ch.fd)) {
+      EndReadHold(ch, now + HoldPause(ch));
+    } else {
+      ch.holdChecked = now;
+    }
+  }
+  if (ch.holding) {
+    ch.lastHeldRead = now;
+    return true;
+  }
   if (ch.lock != WholeFile::Unlocked || now < ch.noHoldBefore) return false;
   if (!WholeFileLockOnce(ch.fd, F_RDLCK)) {  // another's lock: read as without holds
     ch.noHoldBefore = now + HoldPause(ch);
     return false;
   }
   ch.holding = true;
-  ch.holdSince = now;
+  ch.holdChecked = ch.lastHeldRead = now;
   ch.held.Forget();
   DropCachedPages(ch, 0, 0);
   if (!ch.clientCaches && !Remap(ch)) Unmap(ch);  // on a local disk, read from the mapping
@@ -594,7 +639,7 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
     if (!locking && ch->unflushed) {
       if (const Failure failure = Flush(*ch)) return failure;
     }
-    if (const Failure failure = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return failure;
+    if (const Failure failure = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, kWholeFile)) return failure;
     // Blocks read under the lock now given up may be stale once others can write; a lock
     // taken afresh reads them again. A lock changed from one kind to the other without
     // being released keeps them: no one else wrote in between.

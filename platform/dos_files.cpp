@@ -99,14 +99,16 @@ constexpr double kLockPatienceSeconds = 1.0;
 // Between attempts the pause doubles up to a few round trips of a slow link.
 constexpr double kFirstLockPause = 100e-6;
 constexpr double kLongestLockPause = 2e-3;
-// A read hold lasts this long at most; after it, and after another's lock refused one, the
-// channel takes none for a pause of a few of a waiting workstation's attempts (each a round
-// trip on a network), after a write of its own for kNoHoldAfterWriteSeconds (a channel that
-// writes between its reads would only give the hold up and take it again).
+// A read hold looks for a knock this often; after it gave way, and after another's lock
+// refused one, the channel takes none for a pause of a few of a waiting workstation's
+// attempts (each a round trip on a network), after a write of its own for
+// kNoHoldAfterWriteSeconds (a channel that writes between its reads would only give the hold
+// up and take it again; one that writes now and then, as the report does a record it resets,
+// soon reads under a hold again).
 constexpr double kHoldSeconds = 0.1;
 constexpr double kHoldPauseSeconds = 0.01;
 constexpr double kLocalHoldPauseSeconds = 0.003;
-constexpr double kNoHoldAfterWriteSeconds = 1.0;
+constexpr double kNoHoldAfterWriteSeconds = 0.05;
 constexpr double kWatcherGraceSeconds = 0.01;
 
 // Real time, also on the virtual clock: a hold keeps other workstations waiting for real.

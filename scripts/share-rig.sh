@@ -373,29 +373,81 @@ run() {
 
 # ---------------------------------------------------------------- figures
 
-bench() {
-  local t=$RIG/bench
-  rm -rf "$t" && mkdir -p "$t"
-  "$BIN/mkpayroll" "$t/pristine" --employees 1000 --seed 1 >/dev/null
-  keys add K 1000 >"$t/adds"
-  keys find K 1000 >"$t/finds"
-  printf '%-8s %12s %12s %12s\n' "added" "kt20 1,000" "1,000 adds" "1,000 finds"
+# Seconds between two `date +%s.%N` readings.
+seconds() { echo "$2 - $1" | bc; }
+
+# The floor: the company's files read once from the other workstation's mount in 1 MB reads.
+read_once() { find "$1" -type f -exec dd bs=1M status=none of=/dev/null if={} \; ; }
+
+# SQLite on the same mount as the engine: 1,000 inserts in transactions of 100
+# (journal_mode=DELETE, synchronous=OFF), then 1,000 selects; "adds finds" in seconds.
+sqlite_on() {
+  local db=$1/bench.db s m e
+  rm -f "$db" "$db-journal"
+  sqlite3 "$db" "PRAGMA journal_mode=DELETE; CREATE TABLE t (k TEXT PRIMARY KEY, r INTEGER);" >/dev/null
+  s=$(date +%s.%N)
+  sqlite3 "$db" <"$BENCH/sqlite-adds" >/dev/null
+  m=$(date +%s.%N)
+  sqlite3 "$db" <"$BENCH/sqlite-finds" >/dev/null
+  e=$(date +%s.%N)
+  echo "$(seconds "$s" "$m") $(seconds "$m" "$e")"
+}
+
+# One row for each added round trip on the file system mounted at $RIG/M1 and $RIG/M2.
+bench_fs() {
+  local fs=$1 m1=$2 m2=$3 ms
   for ms in 0 0.5 2; do
-    start_link "$ms"
-    local dir="$RIG/ws1/bench-$ms" s m e k
-    rm -rf "$dir" && cp -a "$t/pristine" "$dir"
-    s=$(date +%s.%N)
-    PAYROLL_CLOCK=virtual kt20_at "$dir" "$t/page-$ms.prn"
-    k=$(date +%s.%N)
+    local row=() n
+    for n in 1000 10000; do
+      local dir="$RIG/$m1/bench-$n" other="$RIG/$m2/bench-$n" s k e
+      start_link 0
+      rm -rf "$dir" && cp -a "$BENCH/pristine-$n" "$dir"
+      start_link "$ms"
+      s=$(date +%s.%N)
+      read_once "$other"
+      k=$(date +%s.%N)
+      PAYROLL_CLOCK=virtual kt20_at "$dir" "$BENCH/page-$fs-$ms-$n.prn"
+      e=$(date +%s.%N)
+      cmp -s "$BENCH/page-$n.prn" "$BENCH/page-$fs-$ms-$n.prn" || say "kt20 printed another page on $fs ($ms ms, $n)"
+      row+=("$(seconds "$s" "$k")" "$(seconds "$k" "$e")")
+    done
+    local dir="$RIG/$m1/bench-index" s m e
+    rm -rf "$dir" && mkdir -p "$dir"
     (cd "$dir" && inx create B 10)
-    (cd "$dir" && inx batch B) <"$t/adds" >/dev/null
+    s=$(date +%s.%N)
+    (cd "$dir" && inx batch B) <"$BENCH/adds" >/dev/null
     m=$(date +%s.%N)
-    (cd "$dir" && inx batch B) <"$t/finds" >/dev/null
+    (cd "$dir" && inx batch B) <"$BENCH/finds" >/dev/null
     e=$(date +%s.%N)
-    printf '%-8s %10.2f s %10.2f s %10.2f s\n' "$ms ms" "$(echo "$k - $s" | bc)" "$(echo "$m - $k" | bc)" \
-      "$(echo "$e - $m" | bc)"
+    read -r sa sf < <(sqlite_on "$dir")
+    printf '%-10s %-7s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n' "$fs" "$ms ms" "${row[@]}" \
+      "$(seconds "$s" "$m")" "$sa" "$(seconds "$m" "$e")" "$sf"
   done
   start_link 0
+}
+
+bench() {
+  BENCH=$RIG/bench
+  rm -rf "$BENCH" && mkdir -p "$BENCH"
+  local n
+  for n in 1000 10000; do
+    "$BIN/mkpayroll" "$BENCH/pristine-$n" --employees "$n" --seed 1 >/dev/null
+    cp -a "$BENCH/pristine-$n" "$BENCH/local-$n"
+    PAYROLL_CLOCK=virtual kt20_at "$BENCH/local-$n" "$BENCH/page-$n.prn"
+  done
+  keys add K 1000 >"$BENCH/adds"
+  keys find K 1000 >"$BENCH/finds"
+  { for b in $(seq 0 9); do
+      echo "BEGIN;"
+      for i in $(seq $((b * 100 + 1)) $((b * 100 + 100))); do printf "INSERT INTO t VALUES ('K%05d', %d);\n" "$i" "$i"; done
+      echo "COMMIT;"
+    done; } >"$BENCH/sqlite-adds"
+  for i in $(seq 1 1000); do printf "SELECT r FROM t WHERE k = 'K%05d';\n" "$i"; done >"$BENCH/sqlite-finds"
+  echo "seconds; floor: the company's files read once from the other mount in 1 MB reads; kt20 on the virtual clock"
+  printf '%-10s %-7s %8s %8s %8s %8s %8s %8s %8s %8s\n' "" "added" "floor" "kt20" "floor" "kt20" "1,000" "SQLite" "1,000" "SQLite"
+  printf '%-10s %-7s %8s %8s %8s %8s %8s %8s %8s %8s\n' "" "" "1,000" "1,000" "10,000" "10,000" "adds" "adds" "finds" "finds"
+  bench_fs glusterfs ws1 ws2
+  if [ -d "$RIG/ceph1" ] && grep -q " $RIG/ceph1 " /proc/self/mountinfo; then bench_fs cephfs ceph1 ceph2; fi
 }
 
 BIN=$top/build/bin

@@ -77,7 +77,8 @@ TEST_F(HeldLock, RunsLeaveTheBytesOperationsOneByOneLeaveWithTheMarkOnTheFileMea
 }
 
 // A run ended at the error prompt after every prefix of its file operations: the index is
-// sound, or it carries the mark and repair keeps every key the run answered as added.
+// sound, or it carries the mark and repair keeps every key the run answered as added. The
+// adds go in runs of ten, answered when their run is given back, as a batch answers them.
 TEST_F(HeldLock, ARunCutShortLeavesTheMarkAndRepairKeepsEveryKeyItAnswered) {
   ASSERT_TRUE(CreateIndexFiles("T", kKeyWidth));
   Open(1, "T", kKeyWidth);
@@ -91,14 +92,17 @@ TEST_F(HeldLock, ARunCutShortLeavesTheMarkAndRepairKeepsEveryKeyItAnswered) {
     std::ofstream("T.INX", std::ios::binary | std::ios::trunc) << prepared;
     Restart("<Esc>", "T.INX:57:1:" + std::to_string(skip));
     Open(1, "T", kKeyWidth);
-    std::vector<std::string> answered;
-    HoldLockAcrossOperations(1);
+    std::vector<std::string> answered, run;
     try {
       for (int i = 0; i < 70; ++i) {  // the leaves split on the way
+        if (i % 10 == 0) HoldLockAcrossOperations(1);
         const std::string key = KeyOf(i * 4 + 1);
-        if (Run(1, OpAdd, key).status == StatusOk) answered.push_back(key);
+        if (Run(1, OpAdd, key).status == StatusOk) run.push_back(key);
+        if (i % 10 == 9) {
+          if (ReleaseHeldLock(1)) answered.insert(answered.end(), run.begin(), run.end());
+          run.clear();
+        }
       }
-      ReleaseHeldLock(1);
       completed = true;
     } catch (const platform::ProgramEnd&) {
       ReleaseHeldLock(1);  // as a program that went on would: the mark must stay

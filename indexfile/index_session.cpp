@@ -148,6 +148,8 @@ bool Session::Commit() {
   std::array<std::uint8_t, kIndexHeaderLength> marked = headerImage_;
   SetUpdateMark(marked, true);
   if (!store_.Write(1, marked)) return false;
+  store_.NodesToWrite(static_cast<int>(
+      std::count_if(writeOrder_.begin(), writeOrder_.end(), [](const Node* n) { return n->kind != NodeKind::Branch; })));
   for (Node* node : writeOrder_) {
     ClearMeaninglessBytes(*node);
     const bool written = node->kind == NodeKind::Branch ? store_.WriteBranch(node->number, node->image)

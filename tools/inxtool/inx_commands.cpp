@@ -27,12 +27,28 @@ auto WhileLocked(int channel, Look look) -> std::optional<decltype(look())> {
   return result;
 }
 
-void Answer(std::int16_t status, std::int32_t recordNumber) {
+}  // namespace
+
+void Table::Answer(std::int16_t status, std::int32_t recordNumber) {
+  if (holding_) {
+    waiting_.push_back({status, recordNumber});
+    return;
+  }
   std::printf("%d %d\n", status, recordNumber);
   std::fflush(stdout);
 }
 
-}  // namespace
+void Table::GiveAnswers(bool written) {
+  for (const Answered& a : waiting_) {
+    if (written) {
+      std::printf("%d %d\n", a.status, a.recordNumber);
+    } else {  // the leaf that holds what the command did never reached the file
+      std::printf("%d %d\n", indexfile::StatusLockAbandoned, 0);
+    }
+  }
+  waiting_.clear();
+  std::fflush(stdout);
+}
 
 std::optional<std::int32_t> ParseNumber(std::string_view text) {
   std::int32_t value = 0;
@@ -83,14 +99,19 @@ void Table::Keyed(std::int16_t operation, std::string_view key, std::int32_t rec
 }
 
 void Table::HoldLocks() {
-  if (index_ != 0 && platform::IsOpen(index_)) indexfile::HoldLockAcrossOperations(index_);
+  if (index_ == 0 || !platform::IsOpen(index_)) return;
+  indexfile::HoldLockAcrossOperations(index_);
+  holding_ = true;
 }
 
 void Table::ReleaseLocks() {
   if (index_ == 0) return;
   platform::TrapScope trap(indexfile::LibraryErrorHandler);
-  if (platform::IsOpen(index_)) indexfile::ReleaseHeldLock(index_);
+  const bool written = indexfile::ReleaseHeldLock(index_);
+  holding_ = false;
+  GiveAnswers(written);
 }
+
 
 void Table::Change(std::string_view oldKey, std::string_view newKey) {
   std::int16_t status = indexfile::StatusLockAbandoned;
@@ -184,6 +205,7 @@ int RunBatch(Table& table) {
     // taken as another key.
     const std::optional<std::string> converted = codec::StrictTis620(given);
     if (!converted) {
+      table.ReleaseLocks();  // the answers before it come first
       std::fprintf(stderr, "inxtool: batch line %d: %s\n", number, codec::Tis620Problem(given).c_str());
       result = 2;
       break;
@@ -223,6 +245,7 @@ int RunBatch(Table& table) {
       ok = false;
     }
     if (!ok) {
+      table.ReleaseLocks();
       std::fprintf(stderr, "inxtool: batch line not understood: %.*s\n", static_cast<int>(given.size()), given.data());
       result = 2;
       break;

@@ -167,7 +167,7 @@ fail() { say "FAILED: $*"; failed=1; }
 # add answered 0, every key found once with a record number of its own, check ok, and the
 # reader always found what was there.
 writers_and_reader() {
-  local n=$1 ms=$2 dir1="$RIG/ws1/writers-$2" dir2="$RIG/ws2/writers-$2" t=$RIG/t-$2
+  local n=$1 ms=$2 dir1="$RIG/$M1/writers-$2" dir2="$RIG/$M2/writers-$2" t=$RIG/t-$M1-$2
   rm -rf "$dir1" "$t"
   mkdir -p "$dir1" "$t"
   (cd "$dir1" && inx create W 10)
@@ -198,8 +198,8 @@ writers_and_reader() {
   distinct=$(awk '$1 == 0 { print $2 }' "$t/all" | sort -u | wc -l)
   [ "$found" = "$total" ] && [ "$distinct" = "$total" ] ||
     fail "$found of $total keys found, $distinct record numbers ($ms ms)"
-  printf 'share rig: %d ms: 4 writers x %d adds and %d finds in %.1f s; %d of %d keys, %d record numbers, check %s\n' \
-    "$ms" "$n" "$(wc -l <"$t/reads")" "$(echo "$end - $start" | bc)" "$found" "$total" "$distinct" "$(head -1 "$t/check")"
+  printf 'share rig: %s: %d ms: 4 writers x %d adds and %d finds in %.1f s; %d of %d keys, %d record numbers, check %s\n' \
+    "$FS" "$ms" "$n" "$(wc -l <"$t/reads")" "$(echo "$end - $start" | bc)" "$found" "$total" "$distinct" "$(head -1 "$t/check")"
 }
 
 # The server away: the wire cut for SECONDS (frames in flight are lost, as on a cut cable),
@@ -224,7 +224,7 @@ restart_brick() {
   pid=$(brick_pid)
   # A workstation that gives up at the prompt meanwhile names the server's absence.
   rm -f "$RIG/probe.ready"
-  (cd "$RIG/ws2/${PROBE%/*}" && touch "$RIG/probe.ready" && sleep 0.3 && PAYROLL_KEYS='<Esc>' PAYROLL_CONSOLE=headless \
+  (cd "$RIG/$M2/${PROBE%/*}" && touch "$RIG/probe.ready" && sleep 0.3 && PAYROLL_KEYS='<Esc>' PAYROLL_CONSOLE=headless \
     exec "$BIN/inxtool" find "${PROBE##*/}" P00001) >/dev/null 2>"$RIG/probe.err" &
   probe=$!
   wait_for 5 test -e "$RIG/probe.ready"
@@ -243,12 +243,12 @@ kt20_at() {  # company directory, printer file
 # kt20 on each mount prints the page it prints on a local disk, and leaves the same bytes,
 # while the other mount's workstation adds and changes keys in a table beside it.
 report_beside_writer() {
-  local employees=$1 ms=$2 t=$RIG/t-$2 local_company
+  local employees=$1 ms=$2 t=$RIG/t-$M1-$2 local_company
   local_company="$t/local"
   "$BIN/mkpayroll" "$t/pristine" --employees "$employees" --seed 5 >/dev/null
   cp -a "$t/pristine" "$local_company"
   kt20_at "$local_company" "$t/local.prn" || fail "kt20 on the local disk ended with status $?"
-  for pair in "ws1 ws2" "ws2 ws1"; do
+  for pair in "$M1 $M2" "$M2 $M1"; do
     set -- $pair
     local company="$RIG/$1/report-$ms-$1" other="$RIG/$2/report-$ms-$1"
     rm -rf "$company"
@@ -265,8 +265,8 @@ report_beside_writer() {
     (cd "$other/MASTER" && inx check X) >/dev/null || fail "the table beside kt20 is damaged ($ms ms)"
     rm -f "$company/MASTER/X.INX" "$company/MASTER/X.DAT"
     diff -r "$local_company" "$company" >/dev/null || fail "kt20 on $1 left other bytes than on the local disk ($ms ms)"
-    printf 'share rig: %d ms: kt20 on %s, %d employees, in %.1f s beside %d adds and changes: the local page and bytes\n' \
-      "$ms" "$1" "$employees" "$(echo "$end - $start" | bc)" "$((2 * employees))"
+    printf 'share rig: %s: %d ms: kt20 on %s, %d employees, in %.1f s beside %d adds and changes: the local page and bytes\n' \
+      "$FS" "$ms" "$1" "$employees" "$(echo "$end - $start" | bc)" "$((2 * employees))"
   done
 }
 
@@ -277,9 +277,9 @@ report_beside_writer() {
 # no answered key is lost, no record number is handed out twice, the page is the local
 # disk's, and check passes, after repair where an update was cut short.
 server_away() {
-  local fault=$1 seconds=$2 n=$3 employees=$4 t=$RIG/t-away-$1-$2
-  local dir1="$RIG/ws1/away-$1-$2" dir2 company="$RIG/ws1/away-$1-$2/company"
-  dir2="$RIG/ws2/away-$1-$2"
+  local fault=$1 seconds=$2 n=$3 employees=$4 t=$RIG/t-away-$M1-$1-$2
+  local dir1="$RIG/$M1/away-$1-$2" dir2 company="$RIG/$M1/away-$1-$2/company"
+  dir2="$RIG/$M2/away-$1-$2"
   rm -rf "$dir1" "$t" && mkdir -p "$dir1" "$t"
   [ -d "$RIG/pristine-$employees" ] || "$BIN/mkpayroll" "$RIG/pristine-$employees" --employees "$employees" --seed 7 >/dev/null
   [ -f "$RIG/local-$employees.prn" ] || {
@@ -291,7 +291,7 @@ server_away() {
   keys add P 30 | (cd "$dir1" && inx batch F) >/dev/null
   export PAYROLL_KEYS='R<loop>' PAYROLL_SOUND_LOG="$t/sounds" PROBE="away-$1-$2/F"
   : >"$t/sounds" && : >"$RIG/probe.err"
-  local start pids=() what=(adds-ws1 batch-ws2 kt20)
+  local start pids=() what=("adds on $M1" "batch on $M2" "kt20 on $M1")
   start=$(date +%s.%N)
   (cd "$dir1" && for i in $(seq 1 "$n"); do
     printf 'S%05d ' "$i"
@@ -329,8 +329,8 @@ server_away() {
     awk '$1 == 0 { print $2 }' | sort | uniq -d | wc -l)
   [ "$lost" = 0 ] || fail "$lost answered keys lost or moved ($fault $seconds s)"
   [ "$twice" = 0 ] || fail "$twice record numbers handed out twice ($fault $seconds s)"
-  printf 'share rig: %s %s s: %d of %d adds answered, %d lost, %d handed out twice; %d error prompts answered R; check %s%s; %.1f s\n' \
-    "$fault" "$seconds" "$(wc -l <"$t/answered")" "$((2 * n))" "$lost" "$twice" "$(grep -c '^tone 2000' "$t/sounds" || true)" \
+  printf 'share rig: %s: %s %s s: %d of %d adds answered, %d lost, %d handed out twice; %d error prompts answered R; check %s%s; %.1f s\n' \
+    "$FS" "$fault" "$seconds" "$(wc -l <"$t/answered")" "$((2 * n))" "$lost" "$twice" "$(grep -c '^tone 2000' "$t/sounds" || true)" \
     "$(head -1 "$t/check")" "$repaired" "$(echo "$end - $start" | bc)"
   [ ! -s "$RIG/probe.err" ] || say "  a give-up meanwhile: $(cat "$RIG/probe.err")"
 }
@@ -338,7 +338,7 @@ server_away() {
 # An add cut short on one workstation (a failed write after the in-progress mark, given up
 # on) leaves the mark; repair from the other rebuilds the index on the mount, keeping every key.
 repair_on_the_mount() {
-  local dir1="$RIG/ws1/repair" dir2="$RIG/ws2/repair" t=$RIG/t-repair
+  local dir1="$RIG/$M1/repair" dir2="$RIG/$M2/repair" t=$RIG/t-repair-$M1
   rm -rf "$dir1" "$t" && mkdir -p "$dir1" "$t"
   (cd "$dir1" && inx create R 10)
   keys add K 40 | (cd "$dir1" && inx batch R) >/dev/null
@@ -451,6 +451,7 @@ bench() {
 }
 
 BIN=$top/build/bin
+FS=glusterfs M1=ws1 M2=ws2  # the file system the tests run on, and its two workstations' mounts
 case ${1:-} in
   setup) setup "${2:-0}" ;;
   delay) start_link "${2:?delay in ms}" ;;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The shared-drive rig: a GlusterFS server in one network namespace and two workstations'
-# FUSE mounts of it in another, joined by a link that delays every frame; all on this
-# machine, and no traffic leaves the two namespaces.
+# The shared-drive rig: a GlusterFS server and a CephFS cluster in one network namespace and
+# two workstations' FUSE mounts of each in another, joined by a link that delays every frame;
+# all on this machine, and no traffic leaves the two namespaces.
 #
 #   scripts/share-rig.sh setup [MS]  start it, MS milliseconds added to the round trip (0)
 #   scripts/share-rig.sh delay MS     change the added round trip (0, 0.5, 2 ...)
 #   scripts/share-rig.sh run [--short] the shared-drive tests, with 0 and with 2 ms, then the
-#                                     server away (the wire cut 2 s and 20 s, the brick restarted)
+#                                     server away (the wire cut 2 s and 20 s, the brick or the
+#                                     OSD restarted); on GlusterFS, then on CephFS
 #   scripts/share-rig.sh bench [BIN]  kt20 and inxtool figures at 0, 0.5 and 2 ms (BIN: the
 #                                     programs to time, default build/bin)
 #   scripts/share-rig.sh teardown     unmount, stop, remove everything it made
@@ -15,7 +16,7 @@
 #
 # Two volumes: "paycoherent" with the settings a shared drive needs (README), mounted at
 # $RIG/ws1 and $RIG/ws2, and "paydefault" with GlusterFS's defaults at $RIG/plain1 and
-# $RIG/plain2. Needs root.
+# $RIG/plain2; CephFS at $RIG/ceph1 and $RIG/ceph2 (coherent) and $RIG/cephplain. Needs root.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 RIG=${PAYROLL_RIG_DIR:-/tmp/payroll-share-rig}
@@ -25,7 +26,8 @@ SERVER_IP=10.213.17.1
 WS_IP=10.213.17.2
 COHERENT_OPTIONS=(quick-read read-ahead io-cache stat-prefetch open-behind write-behind readdir-ahead nl-cache)
 COHERENT_MOUNT=(--direct-io-mode=enable --attribute-timeout=0 --entry-timeout=0 --negative-timeout=0)
-MOUNTS=(ws1 ws2 plain1 plain2)
+MOUNTS=(ws1 ws2 plain1 plain2 ceph1 ceph2 cephplain)
+CEPH_DAEMONS=(ceph-mon ceph-mgr ceph-osd ceph-mds ceph-fuse)
 
 say() { echo "share rig: $*"; }
 cannot() { say "skipped: $*"; exit 77; }
@@ -43,6 +45,11 @@ prerequisites() {
     say "installing glusterfs-server and glusterfs-client"
     (export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get install -y -qq glusterfs-server glusterfs-client) \
       >/dev/null 2>&1 || cannot "glusterfs-server and glusterfs-client do not install"
+  fi
+  if ! ceph_ready; then
+    say "installing Ceph's daemons and ceph-fuse"
+    (export DEBIAN_FRONTEND=noninteractive; apt-get install -y -qq "${CEPH_DAEMONS[@]}" ceph-common) \
+      >/dev/null 2>&1 || say "Ceph does not install: the CephFS tests are skipped"
   fi
 }
 
@@ -69,7 +76,7 @@ wait_for() {  # seconds, command...
   done
 }
 
-is_mounted() { grep -q " $RIG/$1 .* - fuse.glusterfs " /proc/self/mountinfo; }
+is_mounted() { grep -q " $RIG/$1 .* - fuse\.[a-z-]* " /proc/self/mountinfo; }
 
 mount_volume() {  # mount point name, volume, extra options...
   local name=$1 volume=$2; shift 2
@@ -130,7 +137,90 @@ VOL
   mount_volume plain1 paydefault
   mount_volume plain2 paydefault
   say "up: $RIG/ws1 and $RIG/ws2 (coherent), $RIG/plain1 and $RIG/plain2 (defaults), ${1:-0} ms added"
+  if ceph_ready; then ceph_setup; else say "no CephFS: Ceph's daemons are not installed"; fi
 }
+
+# CephFS beside it, when Ceph's daemons are installed: one monitor, one manager (without it
+# statfs reports a size of 0), one OSD on a file-backed bluestore and one MDS in the server's
+# namespace, without authentication; two ceph-fuse mounts as two workstations with the
+# setting a shared drive needs at $RIG/ceph1 and $RIG/ceph2, one with ceph-fuse's defaults
+# at $RIG/cephplain.
+CEPH_COHERENT=(--fuse_disable_pagecache=true)
+
+ceph_ready() { for d in "${CEPH_DAEMONS[@]}"; do command -v "$d" >/dev/null || return 1; done; }
+
+ceph_cli() { ip netns exec "$SRV" ceph -c "$RIG/ceph/ceph.conf" "$@"; }
+
+ceph_daemon() {  # daemon, id
+  ip netns exec "$SRV" "$1" -c "$RIG/ceph/ceph.conf" -i "$2"
+}
+
+mount_ceph() {  # mount point name, options...
+  local name=$1; shift
+  mkdir -p "$RIG/$name"
+  nsenter --net="/run/netns/$WS" ceph-fuse -c "$RIG/ceph/ceph.conf" --id admin "$@" \
+    --log_file="$RIG/ceph/log/$name.log" --admin_socket="$RIG/ceph/run/$name.asok" "$RIG/$name" \
+    >>"$RIG/ceph/log/mounts.out" 2>&1
+  wait_for 20 is_mounted "$name" || { say "$name did not mount"; return 1; }
+}
+
+ceph_setup() {
+  local c=$RIG/ceph fsid uuid id
+  mkdir -p "$c"/{mon,osd,mds,mgr,run,log}
+  fsid=$(cat /proc/sys/kernel/random/uuid)
+  cat >"$c/ceph.conf" <<CONF
+[global]
+fsid = $fsid
+mon_host = $SERVER_IP:6789
+public_network = ${SERVER_IP%.*}.0/24
+auth_cluster_required = none
+auth_service_required = none
+auth_client_required = none
+ms_bind_ipv4 = true
+ms_bind_ipv6 = false
+run_dir = $c/run
+admin_socket = $c/run/\$name.asok
+log_file = $c/log/\$name.log
+mon_data = $c/mon/\$name
+osd_data = $c/osd/\$name
+mds_data = $c/mds/\$name
+mgr_data = $c/mgr/\$name
+osd_pool_default_size = 1
+osd_pool_default_min_size = 1
+mon_allow_pool_size_one = true
+osd_crush_chooseleaf_type = 0
+osd_objectstore = bluestore
+bluestore_block_create = true
+bluestore_block_size = 4294967296
+bluestore_cache_size = 67108864
+osd_memory_target = 536870912
+mon_data_avail_crit = 1
+mgr_initial_modules =
+CONF
+  monmaptool --create --add a "$SERVER_IP:6789" --fsid "$fsid" "$c/monmap" >/dev/null
+  ip netns exec "$SRV" ceph-mon -c "$c/ceph.conf" --mkfs -i a --monmap "$c/monmap" >/dev/null 2>&1
+  ceph_daemon ceph-mon a
+  wait_for 30 ceph_cli -s || { say "the Ceph monitor does not answer"; return 1; }
+  mkdir -p "$c/mgr/mgr.x" "$c/mds/mds.a"
+  ceph_daemon ceph-mgr x
+  uuid=$(cat /proc/sys/kernel/random/uuid)
+  id=$(ceph_cli osd new "$uuid")
+  mkdir -p "$c/osd/osd.$id"
+  ip netns exec "$SRV" ceph-osd -c "$c/ceph.conf" -i "$id" --mkfs --osd-uuid "$uuid" >/dev/null 2>&1
+  ceph_daemon ceph-osd "$id"
+  ceph_daemon ceph-mds a
+  ceph_cli osd pool create payfs_data 8 >/dev/null 2>&1
+  ceph_cli osd pool create payfs_metadata 8 >/dev/null 2>&1
+  ceph_cli fs new payfs payfs_metadata payfs_data >/dev/null 2>&1
+  wait_for 60 sh -c "ip netns exec $SRV ceph -c $c/ceph.conf fs status payfs | grep -q active" ||
+    { say "the Ceph MDS did not become active"; return 1; }
+  mount_ceph ceph1 "${CEPH_COHERENT[@]}"
+  mount_ceph ceph2 "${CEPH_COHERENT[@]}"
+  mount_ceph cephplain
+  say "up: $RIG/ceph1 and $RIG/ceph2 (CephFS, coherent), $RIG/cephplain (defaults)"
+}
+
+ceph_is_up() { is_mounted ceph1 && is_mounted ceph2; }
 
 # ---------------------------------------------------------------- tearing down
 
@@ -233,6 +323,17 @@ restart_brick() {
   wait "$probe" || true
   gluster_cli volume start paycoherent force >/dev/null
   wait_for 20 test -n "$(brick_pid)"
+}
+
+# CephFS's object store away: its OSD killed and started again after SECONDS (a ceph-fuse
+# client's reads and writes wait for it).
+restart_osd() {
+  local pid
+  for pid in $(ip netns pids "$SRV"); do
+    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "^ceph-osd "; then kill -9 "$pid"; fi
+  done
+  sleep "$1"
+  ceph_daemon ceph-osd 0
 }
 
 kt20_at() {  # company directory, printer file
@@ -367,6 +468,24 @@ run() {
   server_away restart_brick 3 "$n_away" "$employees_away"
   "$BIN/inxtool" sharecheck "$RIG/ws1" >/dev/null || fail "sharecheck finds the coherent mount not fit"
   if "$BIN/inxtool" sharecheck "$RIG/plain1" >/dev/null; then fail "sharecheck finds the default mount fit"; fi
+  if ceph_is_up; then
+    FS=cephfs M1=ceph1 M2=ceph2
+    for ms in 0 2; do
+      start_link "$ms"
+      writers_and_reader "$n" "$ms"
+      report_beside_writer "$employees" "$ms"
+    done
+    start_link 0
+    repair_on_the_mount
+    server_away cut_wire 2 "$n_away" "$employees_away"
+    server_away cut_wire 20 "$n_away" "$employees_away"
+    server_away restart_osd 3 "$n_away" "$employees_away"
+    "$BIN/inxtool" sharecheck "$RIG/ceph1" >/dev/null || fail "sharecheck finds the coherent CephFS mount not fit"
+    if "$BIN/inxtool" sharecheck "$RIG/cephplain" >/dev/null; then fail "sharecheck finds the default CephFS mount fit"; fi
+    FS=glusterfs M1=ws1 M2=ws2
+  else
+    say "CephFS skipped: it is not up"
+  fi
   if [ "$failed" = 0 ]; then say "all shared-drive tests passed"; fi
   return "$failed"
 }
@@ -447,7 +566,7 @@ bench() {
   printf '%-10s %-7s %8s %8s %8s %8s %8s %8s %8s %8s\n' "" "added" "floor" "kt20" "floor" "kt20" "1,000" "SQLite" "1,000" "SQLite"
   printf '%-10s %-7s %8s %8s %8s %8s %8s %8s %8s %8s\n' "" "" "1,000" "1,000" "10,000" "10,000" "adds" "adds" "finds" "finds"
   bench_fs glusterfs ws1 ws2
-  if [ -d "$RIG/ceph1" ] && grep -q " $RIG/ceph1 " /proc/self/mountinfo; then bench_fs cephfs ceph1 ceph2; fi
+  if ceph_is_up; then bench_fs cephfs ceph1 ceph2; fi
 }
 
 BIN=$top/build/bin
@@ -470,5 +589,5 @@ case ${1:-} in
     }
     run --short
     ;;
-  *) sed -n '2,18p' "$0"; exit 2 ;;
+  *) sed -n '2,19p' "$0"; exit 2 ;;
 esac

@@ -152,7 +152,7 @@ ceph_ready() { for d in "${CEPH_DAEMONS[@]}"; do command -v "$d" >/dev/null || r
 ceph_cli() { ip netns exec "$SRV" ceph -c "$RIG/ceph/ceph.conf" "$@"; }
 
 ceph_daemon() {  # daemon, id
-  ip netns exec "$SRV" "$1" -c "$RIG/ceph/ceph.conf" -i "$2"
+  ip netns exec "$SRV" "$1" -c "$RIG/ceph/ceph.conf" -i "$2" >>"$RIG/ceph/log/daemons.out" 2>&1
 }
 
 mount_ceph() {  # mount point name, options...

@@ -336,6 +336,33 @@ restart_osd() {
   ceph_daemon ceph-osd 0
 }
 
+# Another workstation's lock of a file the report reads: it knocks as the platform does (a
+# shared lock of byte 2^62), tries the whole-file lock for at most the platform's second of
+# patience, and gives it back at once; prints the milliseconds it waited, status 1 when the
+# second ran out.
+lock_beside() {  # file, seconds to wait before
+  python3 - "$1" "$2" <<'PY'
+import fcntl, os, struct, sys, time
+def lock(fd, kind, start, length):
+    try:
+        fcntl.fcntl(fd, fcntl.F_OFD_SETLK, struct.pack("hhqqixxxx", kind, 0, start, length, 0))
+        return True
+    except OSError:
+        return False
+time.sleep(float(sys.argv[2]))
+fd = os.open(sys.argv[1], os.O_RDWR)
+begin = time.monotonic()
+got = lock(fd, fcntl.F_WRLCK, 0, 1 << 62)
+if not got:
+    lock(fd, fcntl.F_RDLCK, 1 << 62, 1)
+    while not got and time.monotonic() - begin < 1.0:
+        time.sleep(0.001)
+        got = lock(fd, fcntl.F_WRLCK, 0, 1 << 62)
+print(round((time.monotonic() - begin) * 1000))
+sys.exit(0 if got else 1)
+PY
+}
+
 kt20_at() {  # company directory, printer file
   (cd "$1/PROG" && PAYROLL_CONSOLE=headless PAYROLL_KEYS=Y PAYROLL_NOW="2011-01-10 09:00:00" \
     PAYROLL_LPT1="$2" "$BIN/kt20")
@@ -357,17 +384,20 @@ report_beside_writer() {
     (cd "$other/MASTER" && inx create X 10)
     { keys add K "$employees"; for i in $(seq 1 "$employees"); do printf 'change K%05d\tL%05d\n' "$i" "$i"; done; } >"$t/side"
     (cd "$other/MASTER" && exec "$BIN/inxtool" batch X) <"$t/side" >"$t/side.out" 2>&1 &
-    local writer=$! start end
+    local writer=$! start end locker
+    lock_beside "$other/MASTER/P!MperY.DAT" 0.4 >"$t/waited" &
+    locker=$!
     start=$(date +%s.%N)
     kt20_at "$company" "$t/$1.prn" || fail "kt20 on $1 ended with status $? ($ms ms)"
     end=$(date +%s.%N)
     wait "$writer" || fail "the workstation beside kt20 ended with status $? ($ms ms)"
+    wait "$locker" || fail "a lock of P!MperY.DAT beside kt20 waited more than a second ($ms ms)"
     cmp -s "$t/local.prn" "$t/$1.prn" || fail "kt20 on $1 printed another page than on the local disk ($ms ms)"
     (cd "$other/MASTER" && inx check X) >/dev/null || fail "the table beside kt20 is damaged ($ms ms)"
     rm -f "$company/MASTER/X.INX" "$company/MASTER/X.DAT"
     diff -r "$local_company" "$company" >/dev/null || fail "kt20 on $1 left other bytes than on the local disk ($ms ms)"
-    printf 'share rig: %s: %d ms: kt20 on %s, %d employees, in %.1f s beside %d adds and changes: the local page and bytes\n' \
-      "$FS" "$ms" "$1" "$employees" "$(echo "$end - $start" | bc)" "$((2 * employees))"
+    printf 'share rig: %s: %d ms: kt20 on %s, %d employees, in %.1f s beside %d adds and changes and a lock of the file it reads (had in %d ms): the local page and bytes\n' \
+      "$FS" "$ms" "$1" "$employees" "$(echo "$end - $start" | bc)" "$((2 * employees))" "$(cat "$t/waited")"
   done
 }
 

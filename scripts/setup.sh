@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config clang libclang-rt-dev libgtest-dev
           libthai-dev libvterm-dev tmux libbenchmark-dev libsqlite3-dev locales time bc
-          libpango1.0-dev libcairo2-dev fonts-tlwg-typo poppler-utils cups printer-driver-cups-pdf)
+          libpango1.0-dev libcairo2-dev fonts-tlwg-typo poppler-utils cups printer-driver-cups-pdf
+          sqlite3 python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -38,7 +38,7 @@ prerequisites() {
   [ "$(id -u)" -eq 0 ] || cannot "it needs root"
   [ -c /dev/fuse ] || cannot "no /dev/fuse"
   [ -c /dev/net/tun ] || cannot "no /dev/net/tun"
-  for c in ip nsenter unshare cc; do command -v "$c" >/dev/null || cannot "no $c"; done
+  for c in ip nsenter unshare cc python3 sqlite3; do command -v "$c" >/dev/null || cannot "no $c"; done
   ip netns add payroll-rig-probe 2>/dev/null || cannot "network namespaces cannot be made here"
   ip netns del payroll-rig-probe
   if ! command -v glusterd >/dev/null || ! command -v glusterfs >/dev/null; then

@@ -77,7 +77,8 @@ TEST_F(HeldLock, RunsLeaveTheBytesOperationsOneByOneLeaveWithTheMarkOnTheFileMea
 }
 
 // A run ended at the error prompt after every prefix of its file operations: the index is
-// sound, or it carries the mark and repair keeps every key the run answered as added.
+// sound, or it carries the mark and repair keeps every key the run answered as added. The
+// adds go in runs of ten, answered when their run is given back, as a batch answers them.
 TEST_F(HeldLock, ARunCutShortLeavesTheMarkAndRepairKeepsEveryKeyItAnswered) {
   ASSERT_TRUE(CreateIndexFiles("T", kKeyWidth));
   Open(1, "T", kKeyWidth);
@@ -91,14 +92,17 @@ TEST_F(HeldLock, ARunCutShortLeavesTheMarkAndRepairKeepsEveryKeyItAnswered) {
     std::ofstream("T.INX", std::ios::binary | std::ios::trunc) << prepared;
     Restart("<Esc>", "T.INX:57:1:" + std::to_string(skip));
     Open(1, "T", kKeyWidth);
-    std::vector<std::string> answered;
-    HoldLockAcrossOperations(1);
+    std::vector<std::string> answered, run;
     try {
       for (int i = 0; i < 70; ++i) {  // the leaves split on the way
+        if (i % 10 == 0) HoldLockAcrossOperations(1);
         const std::string key = KeyOf(i * 4 + 1);
-        if (Run(1, OpAdd, key).status == StatusOk) answered.push_back(key);
+        if (Run(1, OpAdd, key).status == StatusOk) run.push_back(key);
+        if (i % 10 == 9) {
+          if (ReleaseHeldLock(1)) answered.insert(answered.end(), run.begin(), run.end());
+          run.clear();
+        }
       }
-      ReleaseHeldLock(1);
       completed = true;
     } catch (const platform::ProgramEnd&) {
       ReleaseHeldLock(1);  // as a program that went on would: the mark must stay
@@ -117,6 +121,50 @@ TEST_F(HeldLock, ARunCutShortLeavesTheMarkAndRepairKeepsEveryKeyItAnswered) {
     for (int i = 0; i < 120; ++i) EXPECT_EQ(Run(1, OpFind, KeyOf(i * 2)).status, StatusOk) << i;
     platform::CloseFile(1);
   }
+}
+
+// A key change in a run writes the run out before it; when a leaf of that part was given up
+// on (a lock conflict skipped at the prompt), the run's answers do not stand at its release.
+TEST_F(HeldLock, ALeafLostWhenAKeyChangeWritesTheRunOutLeavesTheRunsAnswersNotStanding) {
+  ASSERT_TRUE(CreateIndexFiles("T", kKeyWidth));
+  Open(1, "T", kKeyWidth);
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(Run(1, OpAdd, KeyOf(i * 2)).status, StatusOk);
+  platform::CloseFile(1);
+  const std::string prepared = Bytes("T.INX");
+  int refused = 0;
+  for (int skip = 0; skip < 40; ++skip) {
+    SCOPED_TRACE("conflicts from operation " + std::to_string(skip + 1));
+    fs::remove("T.INX.bak");
+    std::ofstream("T.INX", std::ios::binary | std::ios::trunc) << prepared;
+    std::string escapes;
+    for (int i = 0; i < 40; ++i) escapes += "<Esc>";
+    Restart(escapes, "T.INX:70:1000:" + std::to_string(skip));
+    bool stands = false;
+    try {
+      Open(1, "T", kKeyWidth);
+      HoldLockAcrossOperations(1);
+      const bool added = Run(1, OpAdd, KeyOf(1)).status == StatusOk;
+      std::int32_t record = 0;
+      std::int16_t status = 0;
+      ChangeKey(1, KeyOf(2), KeyOf(3), record, status);
+      stands = ReleaseHeldLock(1) && added;
+      refused += stands ? 0 : 1;
+    } catch (const platform::ProgramEnd&) {
+      ReleaseHeldLock(1);
+    }
+    Restart();
+    Open(1, "T", kKeyWidth);
+    IndexHeader h;
+    ASSERT_TRUE(ReadIndexHeader(1, h));
+    if (h.updateInProgress) {
+      platform::CloseFile(1);
+      ASSERT_EQ(RepairIndexFiles("T").outcome, RepairReport::Outcome::Repaired);
+      Open(1, "T", kKeyWidth);
+    }
+    if (stands) EXPECT_EQ(Run(1, OpFind, KeyOf(1)).status, StatusOk);
+    platform::CloseFile(1);
+  }
+  EXPECT_GT(refused, 0);  // some conflict did fall on the run's writes
 }
 
 }  // namespace

@@ -12,12 +12,14 @@ void ChangeKey(int channel, std::string_view oldKey, std::string_view newKey, st
   LockRetryCount() = 0;
   platform::TrapScope trap(LibraryErrorHandler);
   // The change is an update of its own on the file, with its note beside the mark: a run
-  // under a kept lock is written out before it and goes on after it.
+  // under a kept lock is written out before it and goes on after it, and when the part
+  // written out lost a leaf the run's answers do not stand when it is released.
   const bool keeping = detail::KeepsLock(channel);
-  if (keeping) ReleaseHeldLock(channel);
+  const bool written = !keeping || ReleaseHeldLock(channel);
   detail::ChannelStore store(channel);
   detail::RunChange(store, oldKey, newKey, recordNumber, status);
   if (keeping) HoldLockAcrossOperations(channel);
+  if (!written) detail::LoseRun(channel);
 }
 
 }  // namespace indexfile

@@ -164,6 +164,8 @@ bool Session::Commit() {
   } else if (!store_.Write(1, marked)) {
     return false;
   }
+  store_.NodesToWrite(static_cast<int>(
+      std::count_if(writeOrder_.begin(), writeOrder_.end(), [](const Node* n) { return n->kind != NodeKind::Branch; })));
   for (Node* node : writeOrder_) {
     ClearMeaninglessBytes(*node);
     const bool written = node->kind == NodeKind::Branch ? store_.WriteBranch(node->number, node->image)

@@ -132,7 +132,11 @@ void HoldLockAcrossOperations(int channel);
 // While the run lasts the index on the file carries the mark (the run is one update of the
 // file); a run cut short leaves it there, and the index is repaired as after any
 // interrupted update. On a channel closed meanwhile only the engine's note of the run goes.
-void ReleaseHeldLock(int channel);
+// An update of the run that changed one leaf only may leave it waiting, for the next update
+// of a neighbouring key to change it again; the caller therefore gives the answers of the
+// run's updates only now. False when a leaf an update changed was not written (a failure
+// skipped, the channel closed): those answers do not stand.
+bool ReleaseHeldLock(int channel);
 
 // Whether the table's data file, open on `channel`, is free of other workstations' locks:
 // its whole-file lock is taken and given back at once. A lock held elsewhere is not

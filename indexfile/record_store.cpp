@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <map>
+#include <utility>
 
 #include "indexfile/index_layout.h"
 #include "indexfile/index_operation.h"
@@ -22,9 +23,13 @@ enum class Kept { Nothing, Shared, Exclusive };
 // The updates of one such run are one update of the file: the in-progress mark goes on the
 // file with the first update's first write and comes off with the header the last one
 // left, written when the lock is given back. Each update's leaves (and free nodes) are
-// written before it answers, as always; the branches above them and the header wait, kept
+// written before its answer is given; the branches above them and the header wait, kept
 // here and read from here by the next update, and are written, the header last, when the
-// lock is given back. An update interrupted in the run leaves the mark, and the index is
+// lock is given back. An update that changes one leaf only (an add or delete that neither
+// splits nor joins) leaves it waiting too, as long as the next updates change that leaf
+// only: it is written before any other node or with the end of the run, and the caller
+// gives the answers of those updates once it is (WriteWaitingLeaf), so that adds of
+// neighbouring keys write their leaf once rather than once each. An update interrupted in the run leaves the mark, and the index is
 // repaired as after any interrupted update, from leaves that hold every key answered.
 struct HeldLock {
   bool holding = false;
@@ -33,6 +38,10 @@ struct HeldLock {
   bool spoilt = false;                // a write failed: the mark stays, nothing more waits
   // Records not yet written, by number: the header (1) the last update left and branches.
   std::map<std::int32_t, std::vector<std::uint8_t>> waiting;
+  bool soleNode = false;             // the update being written changes one node only
+  std::int32_t leaf = 0;             // the waiting leaf's number; 0 when none waits
+  std::vector<std::uint8_t> leafImage;
+  bool lostLeaf = false;             // a waiting leaf was not written: the answers after it fail
 };
 
 HeldLock* Held(int channel) {
@@ -46,6 +55,20 @@ HeldLock* Updating(int channel) {
   return held != nullptr && held->holding && held->kept == Kept::Exclusive && !held->spoilt ? held : nullptr;
 }
 
+// Writes the waiting leaf, if one waits; false when the write failed (the run is spoilt).
+bool WriteLeafOf(HeldLock& held, int channel) {
+  if (held.leaf == 0) return true;
+  const std::int32_t record = std::exchange(held.leaf, 0);
+  held.spoilt = true;
+  if (!platform::WriteRecord(channel, record, held.leafImage)) {
+    held.waiting.clear();
+    held.lostLeaf = true;
+    return false;
+  }
+  held.spoilt = false;
+  return true;
+}
+
 }  // namespace
 
 bool KeepsLock(int channel) {
@@ -53,8 +76,20 @@ bool KeepsLock(int channel) {
   return held != nullptr && held->holding;
 }
 
+void LoseRun(int channel) {
+  if (HeldLock* held = Held(channel); held != nullptr && held->holding) held->lostLeaf = true;
+}
+
+void ChannelStore::NodesToWrite(int count) {
+  if (HeldLock* held = Updating(channel_)) held->soleNode = count == 1;
+}
+
 bool ChannelStore::Read(std::int32_t record, std::span<std::uint8_t> image) {
   if (HeldLock* held = Updating(channel_)) {
+    if (record == held->leaf && image.size() <= held->leafImage.size()) {
+      std::copy_n(held->leafImage.begin(), image.size(), image.begin());
+      return true;
+    }
     const auto waiting = held->waiting.find(record);
     if (waiting != held->waiting.end() && image.size() <= waiting->second.size()) {
       std::copy_n(waiting->second.begin(), image.size(), image.begin());
@@ -79,6 +114,16 @@ bool ChannelStore::Write(std::int32_t record, std::span<const std::uint8_t> imag
     return true;  // the file carries the mark already; the header waits for the end
   }
   held->waiting.erase(record);  // what waited for this record is out of date
+  if (held->marked && held->soleNode && record != 1) {
+    held->soleNode = false;
+    if (held->leaf != record && !WriteLeafOf(*held, channel_)) return false;
+    held->leaf = record;
+    held->leafImage.assign(image.begin(), image.end());
+    return true;
+  }
+  held->soleNode = false;
+  if (record != held->leaf && !WriteLeafOf(*held, channel_)) return false;
+  held->leaf = 0;  // written now, with its latest image
   // Spoilt until the write is known to be done: one the operator ends the program at
   // leaves the mark on the file whatever is done with the lock after.
   held->spoilt = true;
@@ -102,6 +147,9 @@ std::int64_t ChannelStore::Length() {
   std::int64_t length = platform::FileLength(channel_);
   if (HeldLock* held = Updating(channel_); held != nullptr && !held->waiting.empty()) {
     length = std::max<std::int64_t>(length, static_cast<std::int64_t>(held->waiting.rbegin()->first) * recordLength_);
+  }
+  if (HeldLock* held = Updating(channel_); held != nullptr && held->leaf != 0) {
+    length = std::max<std::int64_t>(length, static_cast<std::int64_t>(held->leaf) * recordLength_);
   }
   return length;
 }
@@ -145,17 +193,33 @@ void HoldLockAcrossOperations(int channel) {
   held->holding = true;
 }
 
-void ReleaseHeldLock(int channel) {
+namespace {
+
+// Writes the leaf that waits, if one does: true when nothing waits any more and every
+// leaf of the run so far was written.
+bool WriteWaitingLeaf(int channel) {
   detail::HeldLock* held = detail::Held(channel);
-  if (held == nullptr || !held->holding) return;
+  if (held->spoilt) return held->leaf == 0 && !held->lostLeaf;
+  if (!platform::IsOpen(channel)) {
+    held->lostLeaf = held->lostLeaf || held->leaf != 0;
+    held->leaf = 0;
+  }
+  return detail::WriteLeafOf(*held, channel) && !held->lostLeaf;
+}
+
+}  // namespace
+
+bool ReleaseHeldLock(int channel) {
+  detail::HeldLock* held = detail::Held(channel);
+  if (held == nullptr || !held->holding) return true;
+  bool written = WriteWaitingLeaf(channel);
   const bool locked = held->kept != detail::Kept::Nothing;
   std::map<std::int32_t, std::vector<std::uint8_t>> waiting;
   if (!held->spoilt) waiting.swap(held->waiting);
   *held = detail::HeldLock{};
-  if (!platform::IsOpen(channel)) return;  // closed meanwhile, its lock with it
+  if (!platform::IsOpen(channel)) return written;  // closed meanwhile, its lock with it
   // The branches, then the header, which takes the mark off; after a failed write the
   // mark stays.
-  bool written = true;
   for (const auto& [record, image] : waiting) {
     if (record != 1 && written) written = platform::WriteRecord(channel, record, image);
   }
@@ -163,6 +227,7 @@ void ReleaseHeldLock(int channel) {
     platform::WriteRecord(channel, 1, header->second);
   }
   if (locked) platform::UnlockFile(channel);
+  return written;
 }
 
 }  // namespace indexfile

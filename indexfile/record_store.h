@@ -19,6 +19,10 @@ class RecordStore {
   // A branch node: every key under it is on a leaf written before it, so a store may hold
   // it back until the end of a run of updates (a channel's under a kept lock does).
   virtual bool WriteBranch(std::int32_t record, std::span<const std::uint8_t> image) { return Write(record, image); }
+  // An update is about to write `count` nodes other than branches (before the header): an
+  // update of one node only may leave it waiting in a run of updates (a channel's under a
+  // kept lock does), since every key of the index before it is on that node's image on the file.
+  virtual void NodesToWrite(int count) { (void)count; }
   virtual std::int64_t Length() = 0;  // bytes
   virtual bool Lock() = 0;
   virtual bool LockShared() = 0;  // for a lookup: other lookups may read meanwhile
@@ -29,6 +33,9 @@ class RecordStore {
 
 // Whether the channel keeps its lock across operations (HoldLockAcrossOperations).
 bool KeepsLock(int channel);
+// Makes the run the channel keeps its lock for answer as not written when it is released:
+// a part of it written out earlier (before a key change) lost a leaf.
+void LoseRun(int channel);
 
 class ChannelStore final : public RecordStore {
  public:
@@ -37,6 +44,7 @@ class ChannelStore final : public RecordStore {
   bool Read(std::int32_t record, std::span<std::uint8_t> image) override;
   bool Write(std::int32_t record, std::span<const std::uint8_t> image) override;
   bool WriteBranch(std::int32_t record, std::span<const std::uint8_t> image) override;
+  void NodesToWrite(int count) override;
   std::int64_t Length() override;
   bool Lock() override;
   bool LockShared() override;

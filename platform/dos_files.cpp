@@ -13,13 +13,14 @@
 //
 // On a network file system every lock is a round trip to the server, two for each record
 // read. A channel there that reads without a lock of its own therefore takes a shared lock
-// of the whole file for a short while (the read hold) and reads under it, from blocks held
-// as under any whole-file lock, without a momentary lock for each record. Another
-// workstation's write waits for the hold to end as for any lock. A hold lasts kHoldSeconds:
-// the first read after that ends it, or a watcher thread when the program reads no more;
-// the channel then reads with momentary locks for a moment, so that a workstation waiting
-// for the file gets its turn. A channel that writes, locks or meets another's lock takes
-// no hold.
+// of the whole file (the read hold) and reads under it, from blocks held as under any
+// whole-file lock, without a momentary lock for each record. Another workstation's write
+// waits for the hold to end as for any lock, and knocks meanwhile (a shared lock of one byte
+// far beyond any file's end): every kHoldSeconds the hold looks for a knock and ends when it
+// finds one, a watcher thread ends it when the program reads no more, and otherwise it is
+// kept, with the blocks read under it. After it the channel reads with momentary locks for
+// a moment, so that the workstation waiting gets its turn. A channel that writes, locks or
+// meets another's lock takes no hold.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
@@ -68,7 +69,8 @@ struct Channel {
   // read hold) was taken.
   detail::HeldBlocks held;
   bool holding = false;          // the read hold: a shared lock of the whole file
-  double holdSince = 0;          // steady seconds
+  double holdChecked = 0;        // when the hold was taken or last found unwanted (real seconds)
+  double lastHeldRead = 0;       // the last read under the hold
   double noHoldBefore = 0;       // no new hold before this time
   // The file's length while no other workstation can change it (under the whole-file lock
   // or the read hold on such a client), once asked for; -1 when not known.
@@ -97,14 +99,16 @@ constexpr double kLockPatienceSeconds = 1.0;
 // Between attempts the pause doubles up to a few round trips of a slow link.
 constexpr double kFirstLockPause = 100e-6;
 constexpr double kLongestLockPause = 2e-3;
-// A read hold lasts this long at most; after it, and after another's lock refused one, the
-// channel takes none for a pause of a few of a waiting workstation's attempts (each a round
-// trip on a network), after a write of its own for kNoHoldAfterWriteSeconds (a channel that
-// writes between its reads would only give the hold up and take it again).
+// A read hold looks for a knock this often; after it gave way, and after another's lock
+// refused one, the channel takes none for a pause of a few of a waiting workstation's
+// attempts (each a round trip on a network), after a write of its own for
+// kNoHoldAfterWriteSeconds (a channel that writes between its reads would only give the hold
+// up and take it again; one that writes now and then, as the report does a record it resets,
+// soon reads under a hold again).
 constexpr double kHoldSeconds = 0.1;
 constexpr double kHoldPauseSeconds = 0.01;
 constexpr double kLocalHoldPauseSeconds = 0.003;
-constexpr double kNoHoldAfterWriteSeconds = 1.0;
+constexpr double kNoHoldAfterWriteSeconds = 0.05;
 constexpr double kWatcherGraceSeconds = 0.01;
 
 // Real time, also on the virtual clock: a hold keeps other workstations waiting for real.
@@ -125,14 +129,43 @@ struct flock RegionLock(short type, off_t start, off_t length) {
   return lock;
 }
 
+// A whole-file lock covers every byte a file can hold but one far beyond them, the knock:
+// a program whose lock meets another's holds a shared lock of the knock while it keeps
+// trying, so that a read hold, which looks for it every kHoldSeconds, gives way to it and
+// is otherwise kept as long as its program reads.
+constexpr off_t kKnockOffset = off_t{1} << 62;
+constexpr off_t kWholeFile = kKnockOffset;
+
 // One attempt at a lock of the whole file, or its release: true when it was had.
 bool WholeFileLockOnce(int fd, short type) {
-  struct flock lock = RegionLock(type, 0, 0);
+  struct flock lock = RegionLock(type, 0, kWholeFile);
   return Sys().lock(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// Knocks (F_RDLCK) or stops knocking (F_UNLCK); a knock that cannot be had is no matter.
+void Knock(int fd, short type) {
+  struct flock lock = RegionLock(type, kKnockOffset, 1);
+  Sys().lock(fd, F_OFD_SETLK, &lock);
+}
+
+// Whether another open file knocks: one waits for a lock this channel's hold is in the way of.
+bool Knocked(int fd) {
+  struct flock lock = RegionLock(F_WRLCK, kKnockOffset, 1);
+  return Sys().lock(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+Failure TryLock(int fd, struct flock& lock, bool& knocking);
+
 Failure SetLock(int fd, short type, off_t start, off_t length) {
   struct flock lock = RegionLock(type, start, length);
+  bool knocking = false;
+  const Failure failure = TryLock(fd, lock, knocking);
+  if (knocking) Knock(fd, F_UNLCK);
+  return failure;
+}
+
+// SetLock's attempts; `knocking` once it knocks.
+Failure TryLock(int fd, struct flock& lock, bool& knocking) {
   double deadline = -1;  // the clock is read only once a first attempt met another lock
   double pause = kFirstLockPause;
   bool ownHoldsReleased = false;
@@ -146,6 +179,10 @@ Failure SetLock(int fd, short type, off_t start, off_t length) {
       ownHoldsReleased = true;
       ReleaseReadHoldsOfThisProgram();
       continue;
+    }
+    if (!knocking) {  // another program's read hold gives way to it
+      knocking = true;
+      Knock(fd, F_RDLCK);
     }
     const double now = detail::SteadySeconds();
     if (deadline < 0) {
@@ -323,8 +360,8 @@ void WatchHolds() {
     double next = -1;
     for (Channel& ch : Channels()) {
       if (!ch.holding) continue;
-      // The program ends a hold it reads under itself; one it left alone ends here.
-      const double end = ch.holdSince + kHoldSeconds + kWatcherGraceSeconds;
+      // The program looks for a knock on a hold it reads under itself; one it left alone ends here.
+      const double end = ch.lastHeldRead + kHoldSeconds + kWatcherGraceSeconds;
       if (now >= end) {
         EndReadHold(ch, now + HoldPause(ch));
       } else {
@@ -367,18 +404,28 @@ void ReleaseReadHoldsOfThisProgram() {
 }
 
 // Takes a read hold for a channel that reads without a lock of its own, where holds pay:
-// one attempt, never a wait. True when the channel holds one now.
+// one attempt, never a wait. A hold is kept, with what was read under it, while no other
+// program knocks; it looks for a knock every kHoldSeconds. True when the channel holds one now.
 bool ReadHold(Channel& ch) {
   const double now = RealSeconds();
-  if (ch.holding && now < ch.holdSince + kHoldSeconds) return true;
-  if (ch.holding) EndReadHold(ch, now + HoldPause(ch));
+  if (ch.holding && now >= ch.holdChecked + kHoldSeconds) {
+    if (Knocked(ch.fd)) {
+      EndReadHold(ch, now + HoldPause(ch));
+    } else {
+      ch.holdChecked = now;
+    }
+  }
+  if (ch.holding) {
+    ch.lastHeldRead = now;
+    return true;
+  }
   if (ch.lock != WholeFile::Unlocked || now < ch.noHoldBefore) return false;
   if (!WholeFileLockOnce(ch.fd, F_RDLCK)) {  // another's lock: read as without holds
     ch.noHoldBefore = now + HoldPause(ch);
     return false;
   }
   ch.holding = true;
-  ch.holdSince = now;
+  ch.holdChecked = ch.lastHeldRead = now;
   ch.held.Forget();
   DropCachedPages(ch, 0, 0);
   if (!ch.clientCaches && !Remap(ch)) Unmap(ch);  // on a local disk, read from the mapping
@@ -424,6 +471,43 @@ Failure OpenByDosName(const std::string& dosPath, int& fd) {
   return fd < 0 ? SystemFailure(errno, errno == ENOENT) : Failure();
 }
 
+// Moves a file to a new name that must not exist yet. A file system whose client cannot
+// rename without replacing (FUSE clients such as GlusterFS's refuse the flag) gets the new
+// name as a second link first, which fails when the name exists, and loses the old one after.
+Failure RenameWithoutReplacing(const std::string& source, const std::string& target) {
+  const auto rename = [&] { return Sys().rename(source.c_str(), target.c_str(), RENAME_NOREPLACE); };
+  int err = Uninterrupted(rename) == 0 ? 0 : errno;
+  if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
+    if (Uninterrupted([&] { return Sys().link(source.c_str(), target.c_str()); }) != 0) {
+      err = errno;
+    } else {
+      err = Uninterrupted([&] { return Sys().unlink(source.c_str()); }) == 0 ? 0 : errno;
+    }
+  }
+  if (err == 0) return {};
+  return err == EEXIST ? Failure(kFileAlreadyExists, EEXIST) : SystemFailure(err);
+}
+
+// Whether a failed look at a file's name answers that there is no such file: it or a
+// directory on the way is missing, or the name cannot name one. Any other failure (a server
+// that is away, an I/O error) leaves the question open.
+bool MeansNoSuchFile(int err) {
+  return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP || err == EACCES ||
+         err == EPERM;
+}
+
+// Looks at the file a path names: whether it is there and a regular file, or the failure of
+// a look that could not tell.
+Failure LookAtFile(const std::string& path, bool& regular) {
+  struct stat st {};
+  if (Uninterrupted([&] { return Sys().stat(path.c_str(), &st); }) == 0) {
+    regular = S_ISREG(st.st_mode);
+    return {};
+  }
+  regular = false;
+  return MeansNoSuchFile(errno) ? Failure() : SystemFailure(errno);
+}
+
 // One directory; one that is there already is fine.
 Failure MakeOneDirectory(const std::string& path) {
   if (Uninterrupted([&] { return Sys().mkdir(path.c_str(), 0777); }) == 0) return {};
@@ -460,9 +544,19 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
 
 bool FileExists(std::string_view dosPath) {
   if (BadName(dosPath)) return false;
-  const auto resolved = ResolvePath(dosPath);
-  struct stat st {};
-  return resolved && ::stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const std::string path(dosPath);
+  bool regular = false;
+  // Not Guarded: a look that answers is no operation that succeeded after a failure.
+  for (;;) {
+    // The name as written settles most; only a name not there is searched without regard to case.
+    Failure failure = LookAtFile(detail::LinuxPath(path), regular);
+    if (!failure && !regular) {
+      const auto resolved = ResolvePath(path);
+      if (resolved) failure = LookAtFile(*resolved, regular);
+    }
+    if (!failure) return regular;
+    if (!detail::RaiseFailure("look for", path, failure)) return false;
+  }
 }
 
 int FreeChannel() {
@@ -547,7 +641,7 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
     if (!locking && ch->unflushed) {
       if (const Failure failure = Flush(*ch)) return failure;
     }
-    if (const Failure failure = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, 0)) return failure;
+    if (const Failure failure = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, kWholeFile)) return failure;
     // Blocks read under the lock now given up may be stale once others can write; a lock
     // taken afresh reads them again. A lock changed from one kind to the other without
     // being released keeps them: no one else wrote in between.
@@ -607,9 +701,7 @@ bool RenameFile(std::string_view dosPath, std::string_view newDosPath) {
     const auto source = ResolvePath(from);
     const auto target = ResolvePath(to);
     if (!source || !target) return kPathNotFound;
-    const auto rename = [&] { return Sys().rename(source->c_str(), target->c_str(), RENAME_NOREPLACE); };
-    if (Uninterrupted(rename) == 0) return {};
-    return errno == EEXIST ? Failure(kFileAlreadyExists, EEXIST) : SystemFailure(errno);
+    return RenameWithoutReplacing(*source, *target);
   });
 }
 

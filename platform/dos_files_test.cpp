@@ -347,7 +347,22 @@ TEST_F(DosFiles, ASharedLockLetsOthersReadButNotWriteOrLock) {
   EXPECT_EQ(InChild(otherWorkstation), 0);
 }
 
-TEST_F(DosFiles, RenameNeverReplacesAFile) {
+// Also where the client refuses to rename without replacing (FUSE clients such as
+// GlusterFS's answer the flag with EINVAL).
+class Renaming : public DosFiles, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Renaming, NeverReplacesAFile) {
+  platform::detail::SystemCalls calls = platform::detail::RealSystemCalls();
+  if (GetParam()) {
+    calls.rename = [](const char* from, const char* to, unsigned flags) {
+      if (flags != 0) {
+        errno = EINVAL;
+        return -1;
+      }
+      return platform::detail::RealSystemCalls().rename(from, to, 0);
+    };
+  }
+  const platform::detail::SystemCallsScope calling(calls);
   std::ofstream(dir_ / "MASTER" / "T.INX") << "old";
   std::ofstream(dir_ / "MASTER" / "T.NEW") << "new";
   RecordingTrap trap;
@@ -359,9 +374,14 @@ TEST_F(DosFiles, RenameNeverReplacesAFile) {
   std::string text;
   std::ifstream(dir_ / "MASTER" / "T.BAK") >> text;
   EXPECT_EQ(text, "old");
+  std::ifstream(dir_ / "MASTER" / "T.NEW") >> text;
+  EXPECT_EQ(text, "new");
   EXPECT_FALSE(fs::exists(dir_ / "MASTER" / "T.INX"));
-  EXPECT_TRUE(fs::exists(dir_ / "MASTER" / "T.NEW"));
+  EXPECT_EQ(fs::hard_link_count(dir_ / "MASTER" / "T.BAK"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(DosFiles, Renaming, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithoutTheNoReplaceFlag" : "OnALocalDisk"; });
 
 // Under a whole-file lock records come from a mapping of the file: it must show every write,
 // the channel's own beyond the old end and another channel's made before the lock.
@@ -508,6 +528,53 @@ TEST_F(ReadHolds, AHoldEndsByItselfAndGivesWayToThisProgramsOwnWrites) {
   ASSERT_TRUE(platform::WriteRecord(2, 1, b));  // this program's own hold gives way
   ASSERT_TRUE(platform::ReadRecord(1, 1, got));
   EXPECT_EQ(got, b);
+  ::close(report[0]);
+  ::close(report[1]);
+}
+
+// A hold is kept while its program reads, with what was read under it, and gives way
+// within a hold's time to another program that knocks while it waits for a lock; the
+// reads after it see what that program wrote.
+TEST_F(ReadHolds, AHoldKeptWhileTheProgramReadsGivesWayToAKnock) {
+  std::array<std::uint8_t, 4> got{};
+  ASSERT_TRUE(platform::ReadRecord(1, 1, got));  // takes the hold
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(Path().c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = off_t{1} << 62;
+    char result = 'y';
+    for (int i = 0; i < 300; ++i) {  // 0.3 s without knocking: the hold stays
+      if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) result = 'n';
+      ::usleep(1000);
+    }
+    struct flock knock {};
+    knock.l_type = F_RDLCK;
+    knock.l_whence = SEEK_SET;
+    knock.l_start = off_t{1} << 62;
+    knock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &knock) != 0) result = 'k';
+    const auto start = std::chrono::steady_clock::now();
+    while (result == 'y' && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::usleep(1000);
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) result = 's';
+    if (result == 'y' && ::pwrite(fd, "zzzz", 4, 0) != 4) result = 'w';
+    [[maybe_unused]] const auto n = ::write(report[1], &result, 1);
+    ::_exit(0);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (got[0] != 'z' && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+    ::usleep(1000);
+  }
+  char childSaw = '?';
+  ASSERT_EQ(::read(report[0], &childSaw, 1), 1);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(childSaw, 'y');  // n: no hold kept, k: no knock, s: the hold kept too long
+  EXPECT_EQ(got[0], 'z');
   ::close(report[0]);
   ::close(report[1]);
 }

@@ -73,6 +73,20 @@ SystemCalls WithLocksHeldElsewhere() {
   return calls;
 }
 
+// A shared drive whose server is away: every look at a name and every open fails.
+SystemCalls WithTheServerAway() {
+  SystemCalls calls = RealSystemCalls();
+  calls.stat = [](const char*, struct stat*) {
+    errno = ENOTCONN;
+    return -1;
+  };
+  calls.open = [](const char*, int, mode_t) {
+    errno = ENOTCONN;
+    return -1;
+  };
+  return calls;
+}
+
 std::array<std::uint8_t, 8> record{};
 
 void OpenPay() { platform::OpenFile(1, "..\\MASTER\\P!Pay.DAT", 8); }
@@ -129,6 +143,13 @@ TEST_F(FailureAtTheEnd, NamesTheOperationThePathAndTheReason) {
          platform::RenameFile("..\\MASTER\\P!Pay.DAT", "..\\MASTER\\P!Roll.DAT");
        },
        "rename ..\\MASTER\\P!Pay.DAT as ..\\MASTER\\P!Roll.DAT failed: File exists (DOS error 58)"},
+      {"a file looked for while the server is away", TrapAnswer::End,
+       [] { platform::FileExists("..\\MASTER\\P!Pay.DAT"); },
+       "look for ..\\MASTER\\P!Pay.DAT failed: Transport endpoint is not connected (DOS error 57)", 0,
+       WithTheServerAway()},
+      {"a file opened while the server is away", TrapAnswer::End, OpenPay,
+       "open ..\\MASTER\\P!Pay.DAT failed: Transport endpoint is not connected (DOS error 57)", 0,
+       WithTheServerAway()},
       {"a printer file in a missing directory", TrapAnswer::End, [] { platform::PrintText("x"); },
        "print LPT1 failed: No such file or directory (DOS error 76)", 0, RealSystemCalls(), "",
        "NOWHERE/LPT1.PRN"},

@@ -24,10 +24,11 @@ namespace platform::detail {
 
 class HeldBlocks {
  public:
-  static constexpr std::size_t kBlockBytes = 16 * 1024;
-  // At most this many are held; beyond them the one held longest gives way (a run through
-  // a large file reads it block by block while it keeps 1 MB).
-  static constexpr std::size_t kMostBlocks = 64;
+  static constexpr std::size_t kBlockBytes = 128 * 1024;
+  // At most this many are held (256 MB); beyond them the one held longest gives way. A read
+  // hold is kept while no one knocks, and the report goes through its files more than once:
+  // they are read from the server once while they fit, as a local disk keeps them mapped.
+  static constexpr std::size_t kMostBlocks = 2048;
 
   // Reads bytes from the server at `offset` (zeros beyond the end of the file): a block.
   using ReadBlock = std::function<Failure(std::span<std::uint8_t> bytes, off_t offset)>;

@@ -84,6 +84,9 @@ struct Mount {
 std::optional<Mount> MountOf(const std::string& path);
 // The settings of the mount known to keep locks, reads or writes on this workstation.
 std::vector<std::string> UnsafeShareSettings(const Mount& mount);
+// Whether the files of a directory are read past the kernel's page cache (the FUSE client
+// opens them for direct I/O), tried on a scratch file there; nullopt when it cannot be told.
+std::optional<bool> ReadsBypassPageCache(const std::string& directory);
 
 // The file name part of a DOS path (after the last backslash or slash).
 std::string_view BaseName(std::string_view dosPath);

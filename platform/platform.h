@@ -145,7 +145,9 @@ std::optional<std::string> ResolvePath(std::string_view dosPath);
 // name with a zero byte in it (a record never written, read as a name) is 64.
 bool OpenFile(int channel, std::string_view dosPath, int recordLength);
 // Whether a regular file of that name exists, matched as OpenFile matches it. Creates
-// nothing and hands nothing to the trap; a name with a zero byte in it names no file.
+// nothing; a name with a zero byte in it names no file. Only a look the system could not
+// answer (a server that is away, an I/O error) goes to the trap, as "look for": retry looks
+// again, skip answers no.
 bool FileExists(std::string_view dosPath);
 // The lowest channel that has no open file.
 int FreeChannel();

@@ -2,6 +2,7 @@
 // as far as one workstation can tell: byte-range locks must work and conflict between open
 // files, and the mount must not keep locks, reads or writes on this workstation.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,8 +109,10 @@ std::vector<std::string> detail::UnsafeShareSettings(const Mount& mount) {
   }
   if (mount.type == "fuse.glusterfs") {
     CheckGlusterClient(mount, unsafe);
+  } else if (mount.type == "fuse.ceph-fuse") {
+    // Its locks go to the metadata server; its page cache is looked at in the directory.
   } else if (mount.type.rfind("fuse", 0) == 0) {
-    unsafe.push_back("a FUSE file system other than GlusterFS: whether its locks reach the other workstations cannot be told");
+    unsafe.push_back("a FUSE file system other than GlusterFS and ceph-fuse: whether its locks reach the other workstations cannot be told");
   }
   return unsafe;
 }
@@ -153,6 +156,27 @@ std::string LockProblem(const std::string& directory) {
 
 }  // namespace
 
+std::optional<bool> detail::ReadsBypassPageCache(const std::string& directory) {
+  const std::string probe = directory + "/.payroll-sharecheck-cache-" + std::to_string(::getpid());
+  const auto& sys = detail::Sys();
+  const int fd = sys.open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::nullopt;
+  std::optional<bool> bypass;
+  if (sys.pwrite(fd, "payroll", 7, 0) == 7) {
+    // A file opened for direct I/O cannot be mapped shared: no page of it is kept.
+    void* map = sys.mmap(nullptr, 7, PROT_READ, MAP_SHARED, fd, 0);
+    if (map != MAP_FAILED) {
+      sys.munmap(map, 7);
+      bypass = false;
+    } else if (errno == ENODEV) {
+      bypass = true;
+    }
+  }
+  sys.close(fd);
+  sys.unlink(probe.c_str());
+  return bypass;
+}
+
 ShareCheck CheckShare(std::string_view directory) {
   ShareCheck check;
   auto& say = check.findings;
@@ -175,7 +199,12 @@ ShareCheck CheckShare(std::string_view directory) {
   const std::string lockProblem = LockProblem(*path);
   say.push_back(lockProblem.empty() ? "byte-range locks: work, and conflict between two open files"
                                     : "byte-range locks: " + lockProblem);
-  const auto unsafe = mount ? detail::UnsafeShareSettings(*mount) : std::vector<std::string>{};
+  auto unsafe = mount ? detail::UnsafeShareSettings(*mount) : std::vector<std::string>{};
+  if (mount && mount->type == "fuse.ceph-fuse" && detail::ReadsBypassPageCache(*path) != true) {
+    unsafe.push_back(
+        "ceph-fuse keeps pages of the files on this workstation, where a program that keeps a file open reads "
+        "old bytes: mount with --fuse_disable_pagecache=true");
+  }
   for (const auto& u : unsafe) say.push_back("unsafe: " + u);
   check.fit = mount && lockProblem.empty() && unsafe.empty();
   return check;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 
 #include "platform/internal.h"
+#include "platform/system_calls.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +60,8 @@ TEST(ShareCheck, MountSettingsThatKeepLocksOrDataOnTheWorkstationAreNamed) {
         "nobrl: byte-range locks are not sent to the server"}},
       {{"/mnt", "ext4", "/dev/sda1", "rw,relatime"}, {}},
       {{"/mnt", "fuse.sshfs", "srv:/pay", "rw"},
-       {"a FUSE file system other than GlusterFS: whether its locks reach the other workstations cannot be told"}},
+       {"a FUSE file system other than GlusterFS and ceph-fuse: whether its locks reach the other workstations cannot be told"}},
+      {{"/mnt", "fuse.ceph-fuse", "ceph-fuse", "rw,user_id=0,group_id=0,allow_other"}, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::detail::UnsafeShareSettings(c.mount), c.unsafe) << c.mount.type << " " << c.mount.options;
@@ -88,6 +91,26 @@ TEST(ShareCheck, AGlusterClientIsJudgedByTheTranslatorsAndOptionsItShows) {
                                       "the mount was made without --attribute-timeout=0",
                                       "the mount was made without --entry-timeout=0",
                                       "the mount was made without --negative-timeout=0"}));
+}
+
+// ceph-fuse shows in no option whether it keeps pages; a scratch file tells: a file opened
+// for direct I/O refuses a shared mapping.
+TEST(ShareCheck, ReadsPastThePageCacheAreToldByASharedMappingRefused) {
+  const fs::path dir = fs::temp_directory_path() / ("sharecheck-cache-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  EXPECT_EQ(platform::detail::ReadsBypassPageCache(dir.string()), false);  // a local disk keeps pages
+  platform::detail::SystemCalls calls = platform::detail::RealSystemCalls();
+  calls.mmap = [](void*, std::size_t, int, int, int, off_t) -> void* {
+    errno = ENODEV;
+    return MAP_FAILED;
+  };
+  {
+    const platform::detail::SystemCallsScope scope(calls);
+    EXPECT_EQ(platform::detail::ReadsBypassPageCache(dir.string()), true);
+  }
+  EXPECT_TRUE(fs::is_empty(dir));  // the scratch file is gone
+  fs::remove_all(dir);
+  EXPECT_EQ(platform::detail::ReadsBypassPageCache(dir.string()), std::nullopt);
 }
 
 }  // namespace

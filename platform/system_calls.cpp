@@ -29,6 +29,8 @@ constexpr SystemCalls kReal = {
     .rename = [](const char* from, const char* to, unsigned flags) {
       return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
     },
+    .link = ::link,
+    .stat = [](const char* path, struct stat* st) { return ::stat(path, st); },
     .mkdir = ::mkdir,
     .poll = ::poll,
 };

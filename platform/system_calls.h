@@ -33,6 +33,8 @@ struct SystemCalls {
   int (*munmap)(void* address, std::size_t length);
   int (*unlink)(const char* path);
   int (*rename)(const char* from, const char* to, unsigned flags);  // renameat2 in the working directory
+  int (*link)(const char* from, const char* to);
+  int (*stat)(const char* path, struct stat* st);
   int (*mkdir)(const char* path, mode_t mode);
   int (*poll)(pollfd* fds, nfds_t count, int timeoutMilliseconds);
 };

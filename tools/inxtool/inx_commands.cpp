@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/codec.h"
@@ -27,12 +29,28 @@ auto WhileLocked(int channel, Look look) -> std::optional<decltype(look())> {
   return result;
 }
 
-void Answer(std::int16_t status, std::int32_t recordNumber) {
+}  // namespace
+
+void Table::Answer(std::int16_t status, std::int32_t recordNumber) {
+  if (holding_) {
+    waiting_.push_back({status, recordNumber});
+    return;
+  }
   std::printf("%d %d\n", status, recordNumber);
   std::fflush(stdout);
 }
 
-}  // namespace
+void Table::GiveAnswers(bool written) {
+  for (const Answered& a : waiting_) {
+    if (written) {
+      std::printf("%d %d\n", a.status, a.recordNumber);
+    } else {  // the leaf that holds what the command did never reached the file
+      std::printf("%d %d\n", indexfile::StatusLockAbandoned, 0);
+    }
+  }
+  waiting_.clear();
+  std::fflush(stdout);
+}
 
 std::optional<std::int32_t> ParseNumber(std::string_view text) {
   std::int32_t value = 0;
@@ -83,13 +101,17 @@ void Table::Keyed(std::int16_t operation, std::string_view key, std::int32_t rec
 }
 
 void Table::HoldLocks() {
-  if (index_ != 0 && platform::IsOpen(index_)) indexfile::HoldLockAcrossOperations(index_);
+  if (index_ == 0 || !platform::IsOpen(index_)) return;
+  indexfile::HoldLockAcrossOperations(index_);
+  holding_ = true;
 }
 
 void Table::ReleaseLocks() {
   if (index_ == 0) return;
   platform::TrapScope trap(indexfile::LibraryErrorHandler);
-  if (platform::IsOpen(index_)) indexfile::ReleaseHeldLock(index_);
+  const bool written = indexfile::ReleaseHeldLock(index_);
+  holding_ = false;
+  GiveAnswers(written);
 }
 
 void Table::Change(std::string_view oldKey, std::string_view newKey) {
@@ -153,11 +175,37 @@ namespace {
 constexpr int kMostHeldCommands = 100;
 constexpr double kLongestHoldSeconds = 0.05;
 
-// With failures injected every command locks for itself, so that the operations counted
-// are those of the single commands, whatever arrives together.
-bool NextCommandWaiting() {
-  return platform::ActiveSettings().faults.empty() && std::cin.rdbuf()->in_avail() > 0;
-}
+// The batch's standard input, line by line, with a look at whether the whole of the next
+// line has already arrived: part of a line does not count, so that a batch never waits for
+// the rest of a line with the lock kept and the answers of its run held back.
+class BatchInput {
+ public:
+  bool NextLine(std::string& line) {
+    if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+      line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      return true;
+    }
+    std::string rest;
+    if (!std::getline(std::cin, rest) && pending_.empty()) return false;
+    line = std::exchange(pending_, std::string()) + rest;
+    return true;
+  }
+
+  // With failures injected every command locks for itself, so that the operations counted
+  // are those of the single commands, whatever arrives together.
+  bool CommandWaiting() {
+    if (!platform::ActiveSettings().faults.empty()) return false;
+    char chunk[4096];
+    for (std::streamsize n; (n = std::cin.readsome(chunk, sizeof chunk)) > 0;) {
+      pending_.append(chunk, static_cast<std::size_t>(n));
+    }
+    return pending_.find('\n') != std::string::npos;
+  }
+
+ private:
+  std::string pending_;  // read ahead and not yet given out
+};
 
 bool Keyed(std::string_view word) {
   return word == "add" || word == "find" || word == "delete" || word == "keep" || word == "addrec" ||
@@ -176,7 +224,8 @@ int RunBatch(Table& table) {
   std::string line;
   int held = 0;  // commands run under the kept lock
   double heldSince = 0;
-  for (int number = 1; std::getline(std::cin, line); ++number) {
+  BatchInput input;
+  for (int number = 1; input.NextLine(line); ++number) {
     std::string_view given(line);
     if (!given.empty() && given.back() == '\r') given.remove_suffix(1);
     // The words and numbers are ASCII, so the line converted whole gives the keys in
@@ -184,6 +233,7 @@ int RunBatch(Table& table) {
     // taken as another key.
     const std::optional<std::string> converted = codec::StrictTis620(given);
     if (!converted) {
+      table.ReleaseLocks();  // the answers before it come first
       std::fprintf(stderr, "inxtool: batch line %d: %s\n", number, codec::Tis620Problem(given).c_str());
       result = 2;
       break;
@@ -198,7 +248,7 @@ int RunBatch(Table& table) {
     if (!Keyed(word) && held > 0) {
       table.ReleaseLocks();
       held = 0;
-    } else if (Keyed(word) && held == 0 && NextCommandWaiting()) {
+    } else if (Keyed(word) && held == 0 && input.CommandWaiting()) {
       table.HoldLocks();
       heldSince = platform::Timer();
       held = 1;
@@ -223,12 +273,13 @@ int RunBatch(Table& table) {
       ok = false;
     }
     if (!ok) {
+      table.ReleaseLocks();
       std::fprintf(stderr, "inxtool: batch line not understood: %.*s\n", static_cast<int>(given.size()), given.data());
       result = 2;
       break;
     }
     if (held > 0 && (++held > kMostHeldCommands || SecondsSince(heldSince) > kLongestHoldSeconds ||
-                     !NextCommandWaiting())) {
+                     !input.CommandWaiting())) {
       table.ReleaseLocks();
       held = 0;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace inxtool {
 
@@ -31,7 +32,9 @@ class Table {
   bool Check();  // false when a rule is broken or the check could not be made
   void Dump();
 
-  // The index's lock kept from one keyed command to the next, and given back.
+  // The index's lock kept from one keyed command to the next, and given back. Meanwhile
+  // the answers wait until the leaves the commands changed are written (an update of one
+  // leaf may leave it for the next to change again), which the release makes sure of.
   void HoldLocks();
   void ReleaseLocks();
 
@@ -39,6 +42,9 @@ class Table {
   // Whether the table is open; after a give-up at the first read the next command opens it
   // again, the one that met it answers it.
   bool Ready();
+  void Answer(std::int16_t status, std::int32_t recordNumber);
+  // The answers given once the waiting leaf is written, or as failures when it was not.
+  void GiveAnswers(bool written);
 
   std::string base_;
   std::string problem_;
@@ -47,6 +53,12 @@ class Table {
   int index_ = 0;
   int data_ = 0;
   int keyLength_ = 0;
+  bool holding_ = false;
+  struct Answered {
+    std::int16_t status;
+    std::int32_t recordNumber;
+  };
+  std::vector<Answered> waiting_;
 };
 
 // Runs the batch commands read from standard input, keys converted from UTF-8. The exit

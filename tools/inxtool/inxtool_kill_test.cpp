@@ -1,13 +1,8 @@
 // inxtool batch killed at many points of a long run of additions, deletions and key changes:
-// SIGKILL once it has answered N commands and waits for the next line, which has not come
-// whole. It keeps its lock while a line is coming, so the index on the file is the one its
-// run of updates left unfinished: leaves written, branch nodes and header not yet. Check
-// names the cut, repair rebuilds the index, and every command answered still holds, every
-// added or changed key with its record number. (Cuts in the middle of an update's writes
-// are the engine's own tests.)
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
+// SIGKILL as it starts one of its record writes, so that the index on the file is the one an
+// update or a run of updates left unfinished. Check names the cut, repair rebuilds the
+// index, and every command answered still holds, every added or changed key with its
+// record number.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "platform/command_test_support.h"
@@ -48,7 +42,6 @@ class KilledBatch : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("inxtool-kill-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    ::signal(SIGPIPE, SIG_IGN);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -58,62 +51,20 @@ class KilledBatch : public ::testing::Test {
                                          arguments + " < stdin.txt 2>/dev/null");
   }
 
-  // Runs `inxtool batch T` on the input, followed by part of a line, and kills it once it
-  // has answered `answers` commands and waits for the rest of that line; gives the answers.
-  std::vector<std::string> RunKilled(const std::string& input, std::size_t answers) {
-    int in[2], out[2];
-    EXPECT_EQ(::pipe(in), 0);
-    EXPECT_EQ(::pipe(out), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
-      if (::chdir(dir_.c_str()) != 0) ::_exit(127);
-      ::setenv("PAYROLL_CLOCK", "virtual", 1);
-      ::execl(tool_.c_str(), "inxtool", "batch", "T", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    const std::string sent = input + "find Z";  // the line's end never comes
-    std::thread writer([&] {
-      for (std::size_t at = 0; at < sent.size();) {
-        const ssize_t n = ::write(in[1], sent.data() + at, sent.size() - at);
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-      }
-    });
-    std::vector<std::string> read;
-    FILE* from = ::fdopen(out[0], "r");
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    while (read.size() < answers && ::getline(&line, &capacity, from) > 0) {
-      read.emplace_back(line);
-      read.back().pop_back();
-    }
-    writer.join();
-    WaitForInput(pid);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(in[1]);
-    std::free(line);
-    std::fclose(from);
-    return read;
-  }
-
-  // Until the process waits in a read of its standard input (a pipe).
-  static void WaitForInput(pid_t pid) {
-    const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
-    for (int i = 0; i < 10000; ++i) {
-      std::ifstream in(wchan);
-      std::string where;
-      std::getline(in, where);
-      if (where.find("pipe_read") != std::string::npos || where.find("pipe_wait") != std::string::npos) return;
-      ::usleep(1000);
-    }
-    ADD_FAILURE() << "inxtool batch never came to wait for its input";
+  // Runs `inxtool batch T` on the input under strace, which kills it with SIGKILL as it
+  // starts its `write`-th record write (pwrite64); gives the answers it had given by then.
+  // The batch runs the commands in runs of a hundred under one lock, answered when the run
+  // is written, so the kills fall before, inside and between the runs' updates.
+  std::vector<std::string> RunKilled(const std::string& input, int write, bool& finished) {
+    std::ofstream(dir_ / "stdin.txt", std::ios::binary) << input;
+    const auto outcome = platform::testing::RunCommand(
+        "cd '" + dir_.string() + "' && env PAYROLL_CLOCK=virtual strace -f -qq -o /dev/null -e trace=pwrite64 " +
+        "-e inject=pwrite64:signal=SIGKILL:when=" + std::to_string(write) + " '" + tool_ + "' batch T < stdin.txt 2>/dev/null");
+    finished = outcome.status == 0;
+    std::vector<std::string> answers;
+    std::istringstream out(outcome.out);
+    for (std::string line; std::getline(out, line);) answers.push_back(line);
+    return answers;
   }
 
   std::string Bytes(const std::string& name) const {
@@ -126,6 +77,7 @@ class KilledBatch : public ::testing::Test {
 };
 
 TEST_F(KilledBatch, EveryAnsweredCommandHoldsAfterRepairWhereverTheKillFell) {
+  if (platform::testing::RunCommand("strace -V >/dev/null 2>&1").status != 0) GTEST_SKIP() << "no strace";
   // The table: P0000 .. P0599, then every third of the first 300 deleted, which leaves
   // merged leaves on the free-node list and released numbers on the free-record list.
   ASSERT_EQ(Run("create T 6").status, 0);
@@ -174,14 +126,17 @@ TEST_F(KilledBatch, EveryAnsweredCommandHoldsAfterRepairWhereverTheKillFell) {
     for (int i = 0; i < 600 && std::getline(found, answer); ++i) before[Key('P', i)] = answer;
   }
 
-  for (std::size_t answers = 0; answers <= commands.size(); answers += 19) {
-    SCOPED_TRACE("killed after " + std::to_string(answers) + " answers");
+  std::string input;
+  for (const Command& c : commands) input += c.line + "\n";
+  bool finished = false;
+  for (int write = 1; !finished; write += 151) {
+    SCOPED_TRACE("killed at record write " + std::to_string(write));
     fs::remove(dir_ / "T.INX.bak");
     std::ofstream(dir_ / "T.INX", std::ios::binary | std::ios::trunc) << table;
-    std::string input;
-    for (std::size_t i = 0; i < answers; ++i) input += commands[i].line + "\n";
-    const std::vector<std::string> answered = RunKilled(input, answers);
-    ASSERT_EQ(answered.size(), answers);
+    const std::vector<std::string> answered = RunKilled(input, write, finished);
+    const std::size_t answers = answered.size();
+    ASSERT_LE(answers, commands.size());
+    if (finished) EXPECT_EQ(answers, commands.size());
 
     if (Run("check T").status != 0) {
       const auto repaired = Run("repair T");
@@ -191,13 +146,17 @@ TEST_F(KilledBatch, EveryAnsweredCommandHoldsAfterRepairWhereverTheKillFell) {
     }
     // What the answered commands left: every key they added or changed to with the number
     // they answered, every key they deleted or changed from gone, the table's other keys
-    // with their numbers.
+    // with their numbers; a key of a command not answered may stand either way.
     std::map<std::string, std::string> expected = before;
     for (std::size_t i = 0; i < answers; ++i) {
       const Command& c = commands[i];
       ASSERT_EQ(answered[i].substr(0, 2), "0 ") << c.line;
       if (!c.gone.empty()) expected[c.gone] = "9 0";
       if (!c.key.empty()) expected[c.key] = "0 " + answered[i].substr(2);
+    }
+    for (std::size_t i = answers; i < commands.size(); ++i) {
+      expected.erase(commands[i].gone);
+      expected.erase(commands[i].key);
     }
     std::string finds;
     for (const auto& [key, answer] : expected) finds += "find " + key + "\n";

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include "codec/codec.h"
 #include "platform/failure.h"
@@ -19,6 +20,21 @@
 
 namespace platform {
 namespace {
+
+// When the workbook was made, by the machine's clock (the start time a run is given
+// included), as the PDF page has it, rather than the system's own time.
+time_t Created() {
+  const DateTime now = Now();
+  tm local{};
+  local.tm_year = now.year - 1900;
+  local.tm_mon = now.month - 1;
+  local.tm_mday = now.day;
+  local.tm_hour = now.hour;
+  local.tm_min = now.minute;
+  local.tm_sec = now.second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
 
 using Kind = WorkbookCell::Kind;
 
@@ -137,6 +153,7 @@ void WorkbookOutput::Book::Start() {
   lxw_doc_properties properties{};
   properties.title = title.data();
   properties.subject = subject.data();
+  properties.created = Created();
   Note(workbook_set_properties(workbook, &properties));
   headerFormat = workbook_add_format(workbook);
   format_set_bold(headerFormat);

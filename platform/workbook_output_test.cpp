@@ -94,6 +94,7 @@ TEST_F(WorkbookOutputFile, TheBookTakesItsPlaceWholeAtCommitWithItsCellsFormatsA
   const std::vector<std::string> expected = {
       "title ข้อมูลสำหรับรายงาน",
       "subject the subject",
+      "created 2010-12-31T10:00:00",  // the machine's clock, not the system's
       "sheet rows",
       "freeze A2",
       "filter A1:C4",

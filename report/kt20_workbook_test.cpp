@@ -61,6 +61,7 @@ TEST_F(Kt20Workbook, TheSheetOfTheRowsHoldsTheCsvsRowsWithTextsAsTextsAndAmounts
   EXPECT_EQ(book.title, AsText(kReportTitle));
   EXPECT_EQ(book.title, "ข้อมูลสำหรับรายงานค่าจ้างตามแบบ กท.20");
   EXPECT_EQ(book.subject, AsText(kReportSubject));
+  EXPECT_EQ(book.created, "2011-01-10T09:00:00");  // the run's clock, as on the PDF page
   ASSERT_EQ(book.sheetNames, (std::vector<std::string>{"workings", "months"}));
 
   // The reader quotes what it read as text and writes numbers as they are, as the CSV does.

@@ -150,7 +150,7 @@ struct ReadSheet {
   std::map<std::string, std::string> formulas;  // by cell
 };
 struct ReadBook {
-  std::string title, subject;
+  std::string title, subject, created;
   std::vector<std::string> sheetNames;
   std::map<std::string, ReadSheet> sheets;
 };
@@ -166,6 +166,7 @@ inline ReadBook ReadWorkbook(const std::filesystem::path& path) {
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     if (fact == "title") book.title = rest;
     if (fact == "subject") book.subject = rest;
+    if (fact == "created") book.created = rest;
     if (fact == "sheet") {
       book.sheetNames.push_back(rest);
       sheet = &book.sheets[rest];

@@ -1,7 +1,7 @@
 """Reads a workbook back with openpyxl, a reader other than the one that wrote it, for the tests.
 
 read_workbook.py BOOK
-    prints, one fact a line: "title T", "subject S", then for each sheet "sheet NAME",
+    prints, one fact a line: "title T", "subject S", "created ISO-TIME", then for each sheet "sheet NAME",
     "freeze CELL", "filter RANGE", "width COLUMN WIDTH" for each column given a width,
     "formats F|F|..." (the number formats of the sheet's second row), each row's stored
     values as "row " and a CSV line (texts quoted, numbers as written, no cell as ""),
@@ -34,6 +34,7 @@ def show(path):
     formulas = openpyxl.load_workbook(path)
     print("title", values.properties.title or "")
     print("subject", values.properties.subject or "")
+    print("created", values.properties.created.isoformat() if values.properties.created else "")
     for sheet in values.worksheets:
         print("sheet", sheet.title)
         print("freeze", sheet.freeze_panes or "")

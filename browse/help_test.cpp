@@ -11,7 +11,7 @@
 #include "browse/help_file.h"
 #include "codec/codec.h"
 #include "platform/platform.h"
-#include "platform/test_support.h"
+#include "platform/screen/test_support.h"
 
 namespace fs = std::filesystem;
 

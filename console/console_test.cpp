@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "codec/codec.h"
-#include "platform/test_support.h"
+#include "platform/screen/test_support.h"
 #include "platform/platform.h"
 
 using namespace std::string_literals;

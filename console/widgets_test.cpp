@@ -8,7 +8,7 @@
 
 #include "codec/codec.h"
 #include "console/console.h"
-#include "platform/test_support.h"
+#include "platform/screen/test_support.h"
 #include "platform/platform.h"
 
 using namespace std::string_literals;

@@ -10,7 +10,7 @@
 #include "console/shared_tables.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
-#include "platform/test_support.h"
+#include "platform/screen/test_support.h"
 
 namespace editor::testing {
 

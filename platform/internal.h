@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_backend.h"
-#include "platform/failure.h"
+#include "platform/screen/console_backend.h"
+#include "platform/machine/failure.h"
 #include "platform/platform.h"
 
 namespace platform::detail {

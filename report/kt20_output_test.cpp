@@ -8,7 +8,7 @@
 #include <map>
 
 #include "codec/codec.h"
-#include "platform/command_test_support.h"
+#include "platform/machine/command_test_support.h"
 #include "report/kt20_run_fixture.h"
 #include "report/worksheet_test_support.h"
 

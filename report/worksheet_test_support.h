@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_test_support.h"
+#include "platform/machine/command_test_support.h"
 #include "report/kt20_run_fixture.h"
 #include "report/number_picture.h"
 #include "report/worksheet.h"

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/command_test_support.h"
+#include "platform/machine/command_test_support.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/command_test_support.h"
+#include "platform/machine/command_test_support.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 
 #include "browse/help_file.h"
 #include "codec/codec.h"
-#include "platform/command_test_support.h"
+#include "platform/machine/command_test_support.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/command_test_support.h"
+#include "platform/machine/command_test_support.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "codec/codec.h"
-#include "platform/command_test_support.h"
+#include "platform/machine/command_test_support.h"
 #include "tools/suitedemo/employee_record.h"
 #include "tools/suitedemo/employee_sample.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace browse {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "browse/help_internal.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
 
 namespace browse::help {
 

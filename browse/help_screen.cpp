@@ -2,7 +2,8 @@
 #include <algorithm>
 
 #include "browse/help_internal.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace browse::help {
 namespace {

@@ -10,7 +10,8 @@
 #include "browse/browse.h"
 #include "browse/help_file.h"
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/test_support.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,8 @@
 #include "browse/browse.h"
 #include "browse/help_internal.h"
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace browse {
 namespace help {

@@ -6,6 +6,7 @@
 #include "browse/list_window.h"
 #include "codec/codec.h"
 #include "console/console.h"
+#include "platform/screen/screen.h"
 
 namespace browse::detail {
 namespace {

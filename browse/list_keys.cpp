@@ -6,7 +6,7 @@
 #include "browse/browse.h"
 #include "browse/list_session.h"
 #include "browse/list_window.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace browse::detail {
 namespace {

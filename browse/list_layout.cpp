@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace browse::detail {
 namespace {

@@ -9,7 +9,9 @@
 #include "codec/codec.h"
 #include "console/console.h"
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace browse {
 namespace {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "browse/list_test_fixture.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace browse {
 namespace {

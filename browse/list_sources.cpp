@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
 
 namespace browse::detail {
 

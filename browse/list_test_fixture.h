@@ -14,6 +14,9 @@
 #include "codec/codec.h"
 #include "console/shared_tables.h"
 #include "indexfile/index_file_fixture.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace browse::testing {
 

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

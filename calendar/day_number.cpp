@@ -2,7 +2,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/date_fields.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace calendar {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "calendar/calendar.h"
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

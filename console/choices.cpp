@@ -6,7 +6,8 @@
 #include "codec/codec.h"
 #include "console/clipped_text.h"
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace console {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace console::detail {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace console {
 namespace {

@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "codec/codec.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/test_support.h"
-#include "platform/platform.h"
 
 using namespace std::string_literals;
 

@@ -3,7 +3,8 @@
 
 #include "codec/codec.h"
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace console {
 namespace {

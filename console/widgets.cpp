@@ -7,7 +7,8 @@
 #include "codec/codec.h"
 #include "console/clipped_text.h"
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace console {
 namespace {

@@ -8,8 +8,9 @@
 
 #include "codec/codec.h"
 #include "console/console.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/test_support.h"
-#include "platform/platform.h"
 
 using namespace std::string_literals;
 

@@ -7,7 +7,7 @@
 
 #include "context/block.h"
 #include "money/money.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace context {
 namespace {

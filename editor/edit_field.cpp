@@ -4,7 +4,8 @@
 #include "editor/field_types.h"
 #include "console/console.h"
 #include "editor/internal.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace editor {
 namespace {

@@ -6,6 +6,8 @@
 
 #include "codec/codec.h"
 #include "editor/editor_test_support.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace editor {
 namespace {

@@ -5,7 +5,8 @@
 #include "console/console.h"
 #include "editor/internal.h"
 #include "money/money.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace editor {
 namespace {

@@ -2,6 +2,8 @@
 
 #include "editor/editor.h"
 #include "editor/editor_test_support.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace editor {
 namespace {

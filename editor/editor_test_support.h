@@ -9,7 +9,8 @@
 
 #include "console/shared_tables.h"
 #include "editor/editor.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/test_support.h"
 
 namespace editor::testing {

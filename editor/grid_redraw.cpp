@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "editor/internal.h"
 #include "money/money.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace editor::detail {
 namespace {

@@ -1,7 +1,7 @@
 // The editor's keys. The keyboard gives one byte, or a zero byte and a scan code for the
 // function and cursor keys; the key's code is the code of its last byte.
 #include "editor/internal.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace editor::detail {
 namespace {

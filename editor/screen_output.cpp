@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "editor/internal.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace editor::detail {
 

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "editor/internal.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace editor {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_test_support.h"
+#include "platform/screen/screen.h"
 
 namespace editor {
 namespace {

@@ -1,6 +1,6 @@
 #include "console/console.h"
 #include "editor/internal.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace editor {
 namespace {

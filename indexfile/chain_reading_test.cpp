@@ -4,6 +4,8 @@
 
 #include "indexfile/index_file_fixture.h"
 #include "indexfile/index_operation.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace {

@@ -3,6 +3,8 @@
 #include "codec/codec.h"
 #include "indexfile/indexfile.h"
 #include "indexfile/notice_line.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 

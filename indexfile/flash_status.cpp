@@ -1,7 +1,7 @@
 // The duplicate and not-found notices, shown for the length of the alert.
 #include "console/console.h"
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace indexfile {
 

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "indexfile/index_file_fixture.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace {

@@ -14,7 +14,8 @@
 #include <random>
 
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -4,6 +4,7 @@
 // repair from the note it leaves beside the in-progress mark.
 #include "indexfile/index_operation.h"
 #include "indexfile/indexfile.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 

@@ -3,7 +3,9 @@
 
 #include "console/console.h"
 #include "indexfile/index_layout.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace indexfile {
 namespace {

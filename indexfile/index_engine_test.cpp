@@ -2,7 +2,7 @@
 
 #include "indexfile/index_engine.h"
 #include "indexfile/index_test_support.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace {

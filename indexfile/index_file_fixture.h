@@ -12,7 +12,9 @@
 
 #include "indexfile/index_layout.h"
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace indexfile::testing {
 

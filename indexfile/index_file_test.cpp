@@ -9,7 +9,9 @@
 #include "codec/codec.h"
 #include "indexfile/indexfile.h"
 #include "indexfile/index_file_fixture.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace indexfile {
 namespace {

@@ -11,7 +11,7 @@
 #include "indexfile/index_layout.h"
 #include "indexfile/index_keys.h"
 #include "indexfile/index_operation.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

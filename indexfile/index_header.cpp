@@ -5,7 +5,8 @@
 
 #include "indexfile/index_layout.h"
 #include "indexfile/index_operation.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 

@@ -9,6 +9,7 @@
 
 #include "indexfile/index_file_fixture.h"
 #include "indexfile/index_update_cases.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "indexfile/index_test_support.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace {

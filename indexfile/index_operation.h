@@ -7,7 +7,6 @@
 
 #include "indexfile/index_session.h"
 #include "indexfile/record_store.h"
-#include "platform/platform.h"
 
 namespace indexfile::detail {
 

@@ -4,6 +4,9 @@
 
 #include "codec/codec.h"
 #include "indexfile/index_file_fixture.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace indexfile {
 namespace {

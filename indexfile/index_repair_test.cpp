@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "indexfile/index_update_cases.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace {

@@ -9,6 +9,8 @@
 #include "console/console.h"
 #include "indexfile/indexfile.h"
 #include "indexfile/notice_line.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace indexfile {
 namespace {

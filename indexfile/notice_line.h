@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace indexfile::detail {
 

@@ -6,6 +6,8 @@
 #include "indexfile/index_engine.h"
 #include "indexfile/index_keys.h"
 #include "indexfile/index_operation.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace detail {

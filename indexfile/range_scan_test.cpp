@@ -3,6 +3,8 @@
 #include "indexfile/index_engine.h"
 #include "indexfile/index_file_fixture.h"
 #include "indexfile/index_test_support.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace {

@@ -3,7 +3,8 @@
 #include "indexfile/index_image.h"
 #include "indexfile/index_layout.h"
 #include "indexfile/record_store.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace indexfile {
 namespace {

@@ -1,7 +1,7 @@
 #include "report/computation.h"
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 #include "report/date_text.h"
 #include "report/employment.h"
 #include "report/record_file.h"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "report/test_fixture.h"
 #include "report/walk.h"
 

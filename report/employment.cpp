@@ -1,7 +1,7 @@
 #include "report/employment.h"
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "report/date_text.h"
 #include "report/record_file.h"
 

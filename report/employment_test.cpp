@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 #include "report/date_text.h"
 #include "report/record_file.h"
 #include "report/test_fixture.h"

@@ -2,6 +2,8 @@
 
 #include "codec/codec.h"
 #include "console/console.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace report {
 namespace {

@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/printer/printer.h"
+#include "platform/screen/screen.h"
 
 namespace fs = std::filesystem;
 

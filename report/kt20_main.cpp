@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "report/startup.h"
 
 namespace {

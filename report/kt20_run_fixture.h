@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/files/files.h"
 #include "report/test_fixture.h"
 
 namespace report::testing {

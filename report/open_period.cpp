@@ -4,7 +4,7 @@
 
 #include "calendar/calendar.h"
 #include "context/context.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "report/record_file.h"
 #include "report/records.h"
 #include "report/run_context.h"

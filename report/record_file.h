@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files/files.h"
 #include "report/records.h"
 #include "report/run_context.h"
 

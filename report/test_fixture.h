@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "report/records.h"
 #include "report/report_run.h"
 #include "report/run_context.h"

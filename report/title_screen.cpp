@@ -2,7 +2,8 @@
 
 #include "codec/codec.h"
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace report {
 namespace {

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/printer/printer.h"
 #include "report/computation.h"
 #include "report/number_picture.h"
 #include "report/report_run.h"

@@ -6,7 +6,7 @@
 
 #include "codec/codec.h"
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 #include "report/employment.h"
 #include "report/record_file.h"
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "report/test_fixture.h"
 
 namespace report {

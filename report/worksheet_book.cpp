@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/files/files.h"
 #include "report/wage_report.h"
 #include "report/worksheet.h"
 #include "report/worksheet_fields.h"

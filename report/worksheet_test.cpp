@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/files/files.h"
 #include "report/test_fixture.h"
 
 namespace report {

@@ -37,7 +37,11 @@
 
 #include "platform/machine/failure.h"
 #include "platform/files/held_blocks.h"
-#include "platform/internal.h"
+#include "platform/files/faults.h"
+#include "platform/files/files.h"
+#include "platform/files/internal.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
 #include "platform/files/system_calls.h"
 
 namespace platform {

@@ -15,9 +15,10 @@
 #include <algorithm>
 
 #include "codec/codec.h"
-#include "platform/internal.h"
+#include "platform/files/files.h"
+#include "platform/files/internal.h"
 #include "platform/files/system_calls.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "platform/screen/test_support.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/files/files.h"
+#include "platform/files/internal.h"
 
 namespace platform {
 namespace {

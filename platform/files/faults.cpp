@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "codec/codec.h"
-#include "platform/internal.h"
+#include "platform/files/faults.h"
+#include "platform/files/internal.h"
+#include "platform/machine/failure.h"
 
 namespace platform::detail {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/internal.h"
+#include "platform/files/internal.h"
 
 namespace platform::detail {
 namespace {

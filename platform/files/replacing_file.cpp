@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "platform/platform.h"
 #include "platform/files/system_calls.h"
+#include "platform/machine/machine.h"
 
 namespace platform::detail {
 namespace {

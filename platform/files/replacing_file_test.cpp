@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/files/system_calls.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

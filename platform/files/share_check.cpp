@@ -11,7 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/internal.h"
+#include "platform/files/files.h"
+#include "platform/files/internal.h"
 #include "platform/files/system_calls.h"
 
 namespace platform {

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/internal.h"
+#include "platform/files/files.h"
+#include "platform/files/internal.h"
 #include "platform/files/system_calls.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,11 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
+#include "platform/printer/printer.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/test_support.h"
 
 namespace fs = std::filesystem;

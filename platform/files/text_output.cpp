@@ -1,6 +1,6 @@
 // Text output files, written through a temporary file that replaces the file when complete.
 #include "platform/machine/failure.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
 #include "platform/files/replacing_file.h"
 
 namespace platform {

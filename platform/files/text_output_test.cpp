@@ -6,7 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 #include "platform/screen/test_support.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,8 @@
 
 #include "codec/codec.h"
 #include "platform/machine/failure.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 #include "platform/files/system_calls.h"
 #include "platform/thai/thai_marks.h"
 

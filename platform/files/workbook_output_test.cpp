@@ -7,8 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files/files.h"
 #include "platform/machine/command_test_support.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "platform/screen/test_support.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/internal.h"
+#include "platform/machine/internal.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
 
 namespace platform {
 namespace {

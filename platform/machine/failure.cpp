@@ -1,5 +1,6 @@
 // The last failure and whether the operator gave up on it, and the words for it.
 #include "platform/machine/failure.h"
+#include "platform/machine/machine.h"
 
 #include <cstring>
 #include <utility>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace platform::detail {
 

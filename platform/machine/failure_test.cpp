@@ -17,7 +17,11 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/files/files.h"
 #include "platform/files/system_calls.h"
+#include "platform/machine/machine.h"
+#include "platform/printer/printer.h"
+#include "platform/screen/screen.h"
 
 namespace fs = std::filesystem;
 using platform::TrapAnswer;

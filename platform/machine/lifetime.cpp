@@ -6,8 +6,17 @@
 #include <exception>
 #include <filesystem>
 
+#include "platform/files/faults.h"
+#include "platform/files/files.h"
 #include "platform/machine/failure.h"
-#include "platform/internal.h"
+#include "platform/machine/internal.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
+#include "platform/printer/printer.h"
+#include "platform/printer/start.h"
+#include "platform/screen/console_backend.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/start.h"
 
 namespace platform {
 namespace {

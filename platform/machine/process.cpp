@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "platform/files/files.h"
 #include "platform/machine/failure.h"
-#include "platform/internal.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
 
 namespace platform {
 namespace {

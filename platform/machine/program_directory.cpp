@@ -4,8 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/internal.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
 
 namespace platform {
 namespace {

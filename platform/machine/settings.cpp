@@ -1,7 +1,10 @@
 // The platform settings from the PAYROLL_* environment variables.
 #include <unistd.h>
 
-#include "platform/internal.h"
+#include "platform/files/faults.h"
+#include "platform/machine/internal.h"
+#include "platform/machine/machine.h"
+#include "platform/printer/start.h"
 #include "platform/screen/key_script.h"
 
 namespace platform {

@@ -8,7 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/printer/printer.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

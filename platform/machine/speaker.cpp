@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/internal.h"
 #include "platform/files/system_calls.h"
+#include "platform/machine/internal.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
+#include "platform/screen/console_backend.h"
 
 namespace platform {
 namespace {

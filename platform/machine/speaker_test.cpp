@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "platform/screen/test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The suite's version: the build's one version number (PAYROLL_VERSION).
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/machine/failure.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/printer/printer.h"
 #include "platform/screen/test_support.h"
 
 namespace fs = std::filesystem;

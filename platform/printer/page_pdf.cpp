@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "codec/codec.h"
+#include "platform/machine/machine.h"
 
 namespace platform::detail {
 namespace {

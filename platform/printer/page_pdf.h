@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "platform/printer/printed_page.h"
 
 namespace platform::detail {

@@ -8,7 +8,12 @@
 #include <cerrno>
 
 #include "codec/codec.h"
-#include "platform/internal.h"
+#include "platform/files/faults.h"
+#include "platform/machine/failure.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
+#include "platform/printer/printer.h"
+#include "platform/printer/start.h"
 #include "platform/printer/page_pdf.h"
 #include "platform/printer/printed_page.h"
 #include "platform/printer/printer_command.h"

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "platform/platform.h"
 #include "platform/files/system_calls.h"
+#include "platform/machine/machine.h"
 
 extern char** environ;
 

@@ -16,7 +16,9 @@
 
 #include "codec/codec.h"
 #include "platform/machine/command_test_support.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/printer/printer.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/test_support.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // the table below (the DOS glyphs for the control codes, the Thai font's frame pieces at
 // 0x87-0x9F, its shade at 0x86 and its blank at 0xA0). The README shows the same table.
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 #include <array>
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/test_support.h"
 
 using namespace std::string_literals;

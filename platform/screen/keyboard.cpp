@@ -1,6 +1,10 @@
 // Keys one at a time, without echo; a key that was looked at but not taken waits in
 // `pending` until it is read.
-#include "platform/internal.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
+#include "platform/screen/console_backend.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/start.h"
 
 namespace platform {
 namespace {

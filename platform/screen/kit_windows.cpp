@@ -4,7 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/machine/rooms.h"
+#include "platform/screen/internal.h"
+#include "platform/screen/screen.h"
 
 namespace platform {
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/screen/renderer.h"
 
 #include "codec/codec.h"
+#include "platform/screen/screen.h"
 #include "platform/thai/thai_columns.h"
 #include "platform/thai/thai_marks.h"
 

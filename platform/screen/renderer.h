@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/terminal_profile.h"
 
 namespace platform::detail {

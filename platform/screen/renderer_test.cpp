@@ -3,6 +3,7 @@
 #include "platform/screen/renderer.h"
 
 #include "codec/codec.h"
+#include "platform/screen/screen.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

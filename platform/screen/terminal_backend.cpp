@@ -16,6 +16,7 @@
 #include "platform/files/system_calls.h"
 #include "platform/screen/terminal_mode.h"
 #include "platform/screen/terminal_profile.h"
+#include "platform/screen/screen.h"
 
 namespace platform::detail {
 namespace {

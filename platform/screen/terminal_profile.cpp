@@ -10,7 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace platform::detail {
 namespace {

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "codec/codec.h"
-#include "platform/internal.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rooms.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/start.h"
 
 namespace platform {
 namespace {

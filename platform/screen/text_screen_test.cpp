@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/test_support.h"
 
 using platform::testing::Attr;

@@ -2,7 +2,9 @@
 // console) is the driver, so it is always present; its settings are kept in a table.
 #include <array>
 
-#include "platform/internal.h"
+#include "platform/screen/internal.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/start.h"
 
 namespace platform {
 namespace {

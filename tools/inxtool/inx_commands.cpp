@@ -9,7 +9,8 @@
 
 #include "codec/codec.h"
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 
 namespace inxtool {
 namespace {

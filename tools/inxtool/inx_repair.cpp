@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
 #include "tools/inxtool/inx_commands.h"
 
 namespace inxtool {

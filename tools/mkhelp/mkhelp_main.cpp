@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 #include "tools/mkhelp/mkhelp.h"
 
 namespace {

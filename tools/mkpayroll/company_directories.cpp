@@ -1,6 +1,6 @@
 #include "tools/mkpayroll/company_directories.h"
 
-#include "platform/platform.h"
+#include "platform/files/files.h"
 
 namespace mkpayroll {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "tools/mkpayroll/company_directories.h"
 #include "tools/mkpayroll/sample_company.h"
 

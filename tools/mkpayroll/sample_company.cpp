@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 #include "report/records.h"
 #include "tools/mkpayroll/staff.h"
 

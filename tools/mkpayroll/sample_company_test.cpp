@@ -9,7 +9,7 @@
 #include <set>
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "report/records.h"
 #include "tools/mkpayroll/staff.h"
 

@@ -12,7 +12,8 @@
 #include <new>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
 #include "report/report.h"
 #include "tools/mkpayroll/company_dates.h"
 #include "tools/mkpayroll/company_directories.h"

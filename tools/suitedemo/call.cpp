@@ -6,7 +6,8 @@
 
 #include "console/shared_tables.h"
 #include "editor/editor.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "tools/suitedemo/call_routines.h"
 
 namespace suitedemo {

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "editor/editor.h"
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
 
 namespace suitedemo {
 namespace {

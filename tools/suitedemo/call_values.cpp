@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "codec/codec.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace suitedemo {
 namespace {

@@ -10,7 +10,8 @@
 #include "console/console.h"
 #include "editor/editor.h"
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 #include "tools/suitedemo/demo_screen.h"
 
 namespace suitedemo {

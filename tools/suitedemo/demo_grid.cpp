@@ -7,7 +7,7 @@
 #include "codec/codec.h"
 #include "console/console.h"
 #include "editor/editor.h"
-#include "platform/platform.h"
+#include "platform/screen/screen.h"
 #include "tools/suitedemo/demo_screen.h"
 
 namespace suitedemo {

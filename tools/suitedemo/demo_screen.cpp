@@ -3,7 +3,8 @@
 #include "browse/browse.h"
 #include "codec/codec.h"
 #include "console/console.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/screen/screen.h"
 
 namespace suitedemo {
 namespace {

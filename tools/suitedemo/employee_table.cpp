@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "indexfile/indexfile.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
 #include "tools/suitedemo/employee_sample.h"
 
 namespace suitedemo {

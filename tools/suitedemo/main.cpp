@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
 #include "tools/suitedemo/call.h"
 #include "tools/suitedemo/demo_menu.h"
 

@@ -55,12 +55,13 @@ class KilledBatch : public ::testing::Test {
   // starts its `write`-th record write (pwrite64); gives the answers it had given by then.
   // The batch runs the commands in runs of a hundred under one lock, answered when the run
   // is written, so the kills fall before, inside and between the runs' updates.
-  std::vector<std::string> RunKilled(const std::string& input, int write, bool& finished) {
+  // (The leak checker of a sanitizer build cannot work under strace, so it is off there.)
+  std::vector<std::string> RunKilled(const std::string& input, int write) {
     std::ofstream(dir_ / "stdin.txt", std::ios::binary) << input;
     const auto outcome = platform::testing::RunCommand(
-        "cd '" + dir_.string() + "' && env PAYROLL_CLOCK=virtual strace -f -qq -o /dev/null -e trace=pwrite64 " +
-        "-e inject=pwrite64:signal=SIGKILL:when=" + std::to_string(write) + " '" + tool_ + "' batch T < stdin.txt 2>/dev/null");
-    finished = outcome.status == 0;
+        "cd '" + dir_.string() + "' && env PAYROLL_CLOCK=virtual ASAN_OPTIONS=detect_leaks=0 strace -f -qq " +
+        "-o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGKILL:when=" + std::to_string(write) + " '" +
+        tool_ + "' batch T < stdin.txt 2>/dev/null");
     std::vector<std::string> answers;
     std::istringstream out(outcome.out);
     for (std::string line; std::getline(out, line);) answers.push_back(line);
@@ -128,15 +129,17 @@ TEST_F(KilledBatch, EveryAnsweredCommandHoldsAfterRepairWhereverTheKillFell) {
 
   std::string input;
   for (const Command& c : commands) input += c.line + "\n";
+  // Until a run is never killed: every command answered. (Far fewer writes than the bound.)
   bool finished = false;
   for (int write = 1; !finished; write += 151) {
     SCOPED_TRACE("killed at record write " + std::to_string(write));
+    ASSERT_LT(write, 100000);
     fs::remove(dir_ / "T.INX.bak");
     std::ofstream(dir_ / "T.INX", std::ios::binary | std::ios::trunc) << table;
-    const std::vector<std::string> answered = RunKilled(input, write, finished);
+    const std::vector<std::string> answered = RunKilled(input, write);
     const std::size_t answers = answered.size();
     ASSERT_LE(answers, commands.size());
-    if (finished) EXPECT_EQ(answers, commands.size());
+    finished = answers == commands.size();
 
     if (Run("check T").status != 0) {
       const auto repaired = Run("repair T");

@@ -34,7 +34,22 @@ std::string KeyOf(int i) {
   return key;
 }
 
-class HeldLock : public testing::IndexFiles {};
+class HeldLock : public testing::IndexFiles {
+ protected:
+  // The machine started afresh and T open on channel 1, repaired first where an update
+  // was cut short.
+  void ReopenRepaired() {
+    Restart();
+    Open(1, "T", kKeyWidth);
+    IndexHeader h;
+    ASSERT_TRUE(ReadIndexHeader(1, h));
+    if (h.updateInProgress) {
+      platform::CloseFile(1);
+      ASSERT_EQ(RepairIndexFiles("T").outcome, RepairReport::Outcome::Repaired);
+      Open(1, "T", kKeyWidth);
+    }
+  }
+};
 
 // The same operations, on one file in runs under the kept lock and on a copy one by one:
 // the same answers and, once the runs are over, the same bytes.
@@ -109,15 +124,7 @@ TEST_F(HeldLock, ARunCutShortLeavesTheMarkAndRepairKeepsEveryKeyItAnswered) {
     } catch (const platform::ProgramEnd&) {
       ReleaseHeldLock(1);  // as a program that went on would: the mark must stay
     }
-    Restart();
-    Open(1, "T", kKeyWidth);
-    IndexHeader h;
-    ASSERT_TRUE(ReadIndexHeader(1, h));
-    if (h.updateInProgress) {
-      platform::CloseFile(1);
-      ASSERT_EQ(RepairIndexFiles("T").outcome, RepairReport::Outcome::Repaired);
-      Open(1, "T", kKeyWidth);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReopenRepaired());
     EXPECT_EQ(CheckIndex(1), std::vector<std::string>{});
     for (const std::string& key : answered) EXPECT_EQ(Run(1, OpFind, key).status, StatusOk) << key;
     for (int i = 0; i < 120; ++i) EXPECT_EQ(Run(1, OpFind, KeyOf(i * 2)).status, StatusOk) << i;
@@ -154,15 +161,7 @@ TEST_F(HeldLock, ALeafLostWhenAKeyChangeWritesTheRunOutLeavesTheRunsAnswersNotSt
     } catch (const platform::ProgramEnd&) {
       ReleaseHeldLock(1);
     }
-    Restart();
-    Open(1, "T", kKeyWidth);
-    IndexHeader h;
-    ASSERT_TRUE(ReadIndexHeader(1, h));
-    if (h.updateInProgress) {
-      platform::CloseFile(1);
-      ASSERT_EQ(RepairIndexFiles("T").outcome, RepairReport::Outcome::Repaired);
-      Open(1, "T", kKeyWidth);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReopenRepaired());
     if (stands) EXPECT_EQ(Run(1, OpFind, KeyOf(1)).status, StatusOk);
     platform::CloseFile(1);
   }

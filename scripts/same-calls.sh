@@ -111,17 +111,6 @@ for side in base new; do
   (cd "$work/run/bin" && find . -type f \( -perm -u+x -o -name '*.a' \) -delete)
   mkdir -p "$work/$side"
   for t in "$work/run/trace"/*; do normalise "$t" >"$work/$side/$(basename "$t").calls"; done
-  # A workbook's document properties carry the time it was made by the system's clock, so
-  # its bytes and sizes differ from run to run: in that case the calls are compared without
-  # their bytes, counts and offsets, and the workbook by its members, with that time left out.
-  for t in "$work/$side"/*workbook.calls; do
-    sed -i -E 's/^(read|write|pread64|pwrite64|lseek)\(([0-9]+), .*/\1(\2, ...)/' "$t"
-  done
-  find "$work/run" -name '*.xlsx' | while read -r book; do
-    mkdir "$book.members"
-    (cd "$book.members" && unzip -q "$book" && rm "$book")
-    sed -i -E 's#(<dcterms:(created|modified)[^>]*>)[^<]*#\1TIME#g' "$book.members/docProps/core.xml"
-  done
   rm -rf "$work/run/trace"
   mv "$work/run" "$work/$side/files"
 done
@@ -154,7 +143,7 @@ for t in "$work/base"/*.calls; do
   fi
 done
 if diff -r "$work/base/files" "$work/new/files" >"$work/files.diff"; then
-  echo "same files: $(find "$work/base/files" -type f | wc -l) files written or kept, byte for byte (a workbook member by member, its time of making aside)"
+  echo "same files: $(find "$work/base/files" -type f | wc -l) files written or kept, byte for byte"
 else
   echo "DIFFERENT files:"
   head -20 "$work/files.diff"

@@ -482,10 +482,11 @@ repair_on_the_mount() {
   say "repair on the mount: $(head -1 "$t/before") -> $(tail -1 "$t/repair"), check $(head -1 "$t/after")"
 }
 
-run() {
-  local n=150 employees=300 n_away=60 employees_away=1000
-  if [ "${1:-}" = "--short" ]; then n=25 employees=40 n_away=25; fi
-  failed=0
+# The tests on the file system FS with its mounts M1 and M2: writers and a reader, the report
+# beside writers, repair on the mount, the server away (the wire cut, then the server process
+# RESTART restarted), and the share check on the coherent mount and on the default one, PLAIN.
+on_file_system() {
+  local restart=$1 plain=$2 ms
   for ms in 0 2; do
     start_link "$ms"
     writers_and_reader "$n" "$ms"
@@ -495,23 +496,19 @@ run() {
   repair_on_the_mount
   server_away cut_wire 2 "$n_away" "$employees_away"
   server_away cut_wire 20 "$n_away" "$employees_away"
-  server_away restart_brick 3 "$n_away" "$employees_away"
-  "$BIN/inxtool" sharecheck "$RIG/ws1" >/dev/null || fail "sharecheck finds the coherent mount not fit"
-  if "$BIN/inxtool" sharecheck "$RIG/plain1" >/dev/null; then fail "sharecheck finds the default mount fit"; fi
+  server_away "$restart" 3 "$n_away" "$employees_away"
+  "$BIN/inxtool" sharecheck "$RIG/$M1" >/dev/null || fail "sharecheck finds the coherent $FS mount not fit"
+  if "$BIN/inxtool" sharecheck "$RIG/$plain" >/dev/null; then fail "sharecheck finds the default $FS mount fit"; fi
+}
+
+run() {
+  local n=150 employees=300 n_away=60 employees_away=1000
+  if [ "${1:-}" = "--short" ]; then n=25 employees=40 n_away=25; fi
+  failed=0
+  on_file_system restart_brick plain1
   if ceph_is_up; then
     FS=cephfs M1=ceph1 M2=ceph2
-    for ms in 0 2; do
-      start_link "$ms"
-      writers_and_reader "$n" "$ms"
-      report_beside_writer "$employees" "$ms"
-    done
-    start_link 0
-    repair_on_the_mount
-    server_away cut_wire 2 "$n_away" "$employees_away"
-    server_away cut_wire 20 "$n_away" "$employees_away"
-    server_away restart_osd 3 "$n_away" "$employees_away"
-    "$BIN/inxtool" sharecheck "$RIG/ceph1" >/dev/null || fail "sharecheck finds the coherent CephFS mount not fit"
-    if "$BIN/inxtool" sharecheck "$RIG/cephplain" >/dev/null; then fail "sharecheck finds the default CephFS mount fit"; fi
+    on_file_system restart_osd cephplain
     FS=glusterfs M1=ws1 M2=ws2
   else
     say "CephFS skipped: it is not up"

@@ -12,6 +12,8 @@ namespace {
 
 using testing::KeyOf;
 using testing::MemoryIndex;
+using testing::Repair;
+using testing::EditHeader;
 
 using Keys = std::map<std::string, std::set<std::int32_t>>;
 
@@ -28,22 +30,6 @@ Keys KeysOf(MemoryIndex& index) {
     }
   }
   return keys;
-}
-
-detail::Rebuilt Repair(MemoryIndex& index) {
-  detail::IndexImage image;
-  detail::LoadIndexImage(index.Store(), image);
-  detail::Rebuilt rebuilt = detail::RebuildImage(image);
-  index.Store() = detail::MemoryStore(index.Store().RecordLength(), rebuilt.bytes);
-  return rebuilt;
-}
-
-void EditHeader(MemoryIndex& index, const std::function<void(IndexHeader&)>& edit) {
-  IndexHeader h = index.Header();
-  edit(h);
-  auto record = index.Record(1);
-  detail::EncodeHeader(h, record);
-  index.Store().Write(1, record);
 }
 
 // A leaf of keys `first`, `first` + 1, ... with record numbers from `record` on, written as

@@ -11,14 +11,7 @@ namespace {
 
 using testing::KeyOf;
 using testing::MemoryIndex;
-
-void EditHeader(MemoryIndex& index, const std::function<void(IndexHeader&)>& edit) {
-  IndexHeader h = index.Header();
-  edit(h);
-  auto record = index.Record(1);
-  detail::EncodeHeader(h, record);
-  index.Store().Write(1, record);
-}
+using testing::EditHeader;
 
 void EditNode(MemoryIndex& index, std::int32_t r, const std::function<void(detail::NodeView)>& edit) {
   auto node = index.NodeAt(r);

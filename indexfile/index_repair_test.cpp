@@ -11,14 +11,7 @@ namespace {
 using testing::CutStore;
 using testing::KeyOf;
 using testing::MemoryIndex;
-
-detail::Rebuilt Repair(MemoryIndex& index) {
-  detail::IndexImage image;
-  detail::LoadIndexImage(index.Store(), image);
-  detail::Rebuilt rebuilt = detail::RebuildImage(image);
-  index.Store() = detail::MemoryStore(index.Store().RecordLength(), rebuilt.bytes);
-  return rebuilt;
-}
+using testing::Repair;
 
 void EditNode(MemoryIndex& index, std::int32_t r, const std::function<void(detail::NodeView&)>& edit) {
   auto node = index.NodeAt(r);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -186,5 +187,23 @@ class CutStore final : public detail::RecordStore {
   MemoryStore& store_;
   int limit_;
 };
+
+// Rebuilds the index in memory as repair does, and gives what the rebuild kept and named.
+inline detail::Rebuilt Repair(MemoryIndex& index) {
+  detail::IndexImage image;
+  detail::LoadIndexImage(index.Store(), image);
+  detail::Rebuilt rebuilt = detail::RebuildImage(image);
+  index.Store() = detail::MemoryStore(index.Store().RecordLength(), rebuilt.bytes);
+  return rebuilt;
+}
+
+// Changes the header record of the index in memory, as a damaged file would have it.
+inline void EditHeader(MemoryIndex& index, const std::function<void(IndexHeader&)>& edit) {
+  IndexHeader h = index.Header();
+  edit(h);
+  auto record = index.Record(1);
+  detail::EncodeHeader(h, record);
+  index.Store().Write(1, record);
+}
 
 }  // namespace indexfile::testing

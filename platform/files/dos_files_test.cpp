@@ -494,6 +494,38 @@ class ReadHolds : public DosFiles {
     DosFiles::TearDown();
   }
   std::string Path() const { return (dir_ / "MASTER" / "H.DAT").string(); }
+
+  // Another program on the same file, in a child process: `body` works on a descriptor of
+  // its own and answers one character, which Report gives once the program has ended.
+  void StartOtherProgram(char (*body)(int fd)) {
+    ASSERT_EQ(::pipe(report_), 0);
+    child_ = ::fork();
+    if (child_ == 0) {
+      const char result = body(::open(Path().c_str(), O_RDWR));
+      [[maybe_unused]] const auto n = ::write(report_[1], &result, 1);
+      ::_exit(0);
+    }
+  }
+  char Report() {
+    char result = '?';
+    EXPECT_EQ(::read(report_[0], &result, 1), 1);
+    ::waitpid(child_, nullptr, 0);
+    ::close(report_[0]);
+    ::close(report_[1]);
+    return result;
+  }
+  // A write lock from the file's start over `length` bytes (0: to its end and beyond).
+  static struct flock WriteLock(off_t length = 0) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = length;
+    return lock;
+  }
+
+ private:
+  int report_[2] = {-1, -1};
+  pid_t child_ = -1;
 };
 
 // Another workstation's write waits for the hold only while it lasts, also when the
@@ -501,27 +533,16 @@ class ReadHolds : public DosFiles {
 TEST_F(ReadHolds, AHoldEndsByItselfAndGivesWayToThisProgramsOwnWrites) {
   std::array<std::uint8_t, 4> got{};
   ASSERT_TRUE(platform::ReadRecord(1, 1, got));  // takes the hold
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int fd = ::open(Path().c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    char got = 'n';
-    for (int i = 0; i < 2000 && got == 'n'; ++i) {  // up to about 2 s
-      if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) got = 'y';
-      else ::usleep(1000);
+  ASSERT_NO_FATAL_FAILURE(StartOtherProgram([](int fd) {
+    struct flock lock = WriteLock();
+    for (int i = 0; i < 2000; ++i) {  // up to about 2 s
+      if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 'y';
+      ::usleep(1000);
     }
-    [[maybe_unused]] const auto n = ::write(report[1], &got, 1);
-    ::_exit(0);
-  }
+    return 'n';
+  }));
   ::usleep(500 * 1000);  // the program does nothing for half a second
-  char childLocked = '?';
-  ASSERT_EQ(::read(report[0], &childLocked, 1), 1);  // the child reported before this
-  ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(childLocked, 'y');
+  EXPECT_EQ(Report(), 'y');  // the other program reported before this
 
   ASSERT_TRUE(platform::ReadRecord(1, 1, got));
   ASSERT_TRUE(platform::OpenFile(2, "..\\MASTER\\H.DAT", 4));
@@ -529,8 +550,6 @@ TEST_F(ReadHolds, AHoldEndsByItselfAndGivesWayToThisProgramsOwnWrites) {
   ASSERT_TRUE(platform::WriteRecord(2, 1, b));  // this program's own hold gives way
   ASSERT_TRUE(platform::ReadRecord(1, 1, got));
   EXPECT_EQ(got, b);
-  ::close(report[0]);
-  ::close(report[1]);
 }
 
 // A hold is kept while its program reads, with what was read under it, and gives way
@@ -539,15 +558,8 @@ TEST_F(ReadHolds, AHoldEndsByItselfAndGivesWayToThisProgramsOwnWrites) {
 TEST_F(ReadHolds, AHoldKeptWhileTheProgramReadsGivesWayToAKnock) {
   std::array<std::uint8_t, 4> got{};
   ASSERT_TRUE(platform::ReadRecord(1, 1, got));  // takes the hold
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int fd = ::open(Path().c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_len = off_t{1} << 62;
+  ASSERT_NO_FATAL_FAILURE(StartOtherProgram([](int fd) {
+    struct flock lock = WriteLock(off_t{1} << 62);
     char result = 'y';
     for (int i = 0; i < 300; ++i) {  // 0.3 s without knocking: the hold stays
       if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) result = 'n';
@@ -563,21 +575,15 @@ TEST_F(ReadHolds, AHoldKeptWhileTheProgramReadsGivesWayToAKnock) {
     while (result == 'y' && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::usleep(1000);
     if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) result = 's';
     if (result == 'y' && ::pwrite(fd, "zzzz", 4, 0) != 4) result = 'w';
-    [[maybe_unused]] const auto n = ::write(report[1], &result, 1);
-    ::_exit(0);
-  }
+    return result;
+  }));
   const auto start = std::chrono::steady_clock::now();
   while (got[0] != 'z' && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
     ASSERT_TRUE(platform::ReadRecord(1, 1, got));
     ::usleep(1000);
   }
-  char childSaw = '?';
-  ASSERT_EQ(::read(report[0], &childSaw, 1), 1);
-  ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(childSaw, 'y');  // n: no hold kept, k: no knock, s: the hold kept too long
+  EXPECT_EQ(Report(), 'y');  // n: no hold kept, k: no knock, s: the hold kept too long
   EXPECT_EQ(got[0], 'z');
-  ::close(report[0]);
-  ::close(report[1]);
 }
 
 // On the virtual clock, where the patience passes at once, a lock that meets another

@@ -100,6 +100,24 @@ TEST(Settings, MalformedValuesGiveAMessageNamingTheVariable) {
   }
 }
 
+// Runs a program body on the machine as the environment sets it up, which must refuse to
+// start: status 2, the body never run, one line on standard error naming the variable.
+// Gives that line.
+std::string RefusedStart(const std::string& variable) {
+  bool ran = false;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(platform::RunProgram([&] {
+              ran = true;
+              return 0;
+            }),
+            2);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ran);
+  EXPECT_NE(message.find(variable), std::string::npos) << message;
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+  return message;
+}
+
 // A file name in the fault list is matched against the program's own names, which are
 // TIS-620: it is read as UTF-8 of characters TIS-620 has, like the key script, and the
 // message names the first byte that is not.
@@ -113,18 +131,8 @@ TEST(Lifetime, AFaultNameThatIsNoTis620TextEndsTheStartWithStatus2) {
   };
   for (const auto& c : cases) {
     ScopedEnv env({{"PAYROLL_CONSOLE", "headless"}, {"PAYROLL_FAULTS", c.faults}});
-    bool ran = false;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(platform::RunProgram([&] {
-                ran = true;
-                return 0;
-              }),
-              2);
-    const std::string message = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(ran);
-    EXPECT_NE(message.find("PAYROLL_FAULTS"), std::string::npos) << message;
+    const std::string message = RefusedStart("PAYROLL_FAULTS");
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
   }
   ScopedEnv thai({{"PAYROLL_FAULTS", "\xe0\xb8\x82\xe0\xb9\x89\xe0\xb8\xad.DAT:70:1"}});  // u8"ข้อ.DAT"
   EXPECT_TRUE(platform::SettingsFromEnvironment(nullptr));
@@ -228,17 +236,7 @@ TEST(Lifetime, TheSoundLogIsCompleteWhenTheKeyScriptRunsOut) {
 TEST(Lifetime, ASoundLogThatCannotBeOpenedEndsTheStartWithStatus2) {
   ScopedEnv env({{"PAYROLL_CONSOLE", "headless"},
                  {"PAYROLL_SOUND_LOG", "/nonexistent-directory/sounds.log"}});
-  bool ran = false;
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(platform::RunProgram([&] {
-              ran = true;
-              return 0;
-            }),
-            2);
-  const std::string message = ::testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(ran);
-  EXPECT_NE(message.find("PAYROLL_SOUND_LOG"), std::string::npos) << message;
-  EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+  RefusedStart("PAYROLL_SOUND_LOG");
 }
 
 TEST(Clock, VirtualTimeAdvancesOnlyByWaitsAndCrossesMidnight) {

@@ -47,7 +47,28 @@ void ClearMeaninglessBytes(Node& node) {
   }
 }
 
+// Nodes of finished sessions, kept for the next: a few dozen cover a walk down a long
+// branch chain; a scan that read more gives back only these.
+constexpr std::size_t kSpareNodes = 128;
+std::vector<std::unique_ptr<Node>>& SpareNodes() {
+  thread_local std::vector<std::unique_ptr<Node>> spare;
+  return spare;
+}
+
 }  // namespace
+
+Session::Session(RecordStore& store, ChangeStage stage) : store_(store), stage_(stage) {
+  nodes_.reserve(16);
+  numbers_.reserve(16);
+}
+
+Session::~Session() {
+  auto& spare = SpareNodes();
+  for (auto& node : nodes_) {
+    if (spare.size() >= kSpareNodes) break;
+    spare.push_back(std::move(node));
+  }
+}
 
 void Session::ReadHeader() {
   if (!store_.Read(1, headerImage_)) throw IndexAbandoned{};
@@ -65,10 +86,26 @@ void Session::ReadHeader() {
 }
 
 Node* Session::Cached(std::int32_t number) {
-  for (const auto& node : nodes_) {
-    if (node->number == number) return node.get();
+  const auto found = std::find(numbers_.begin(), numbers_.end(), number);
+  return found == numbers_.end() ? nullptr : nodes_[static_cast<std::size_t>(found - numbers_.begin())].get();
+}
+
+Node& Session::NewNode(std::int32_t number, NodeKind kind) {
+  auto& spare = SpareNodes();
+  if (spare.empty()) {
+    nodes_.push_back(std::make_unique<Node>(*layout_, number, kind));
+  } else {
+    std::unique_ptr<Node> node = std::move(spare.back());
+    spare.pop_back();
+    node->number = number;
+    node->kind = kind;
+    node->written = false;
+    node->image.assign(layout_->recordLength, 0);
+    node->view = NodeView(*layout_, node->image);
+    nodes_.push_back(std::move(node));
   }
-  return nullptr;
+  numbers_.push_back(number);
+  return *nodes_.back();
 }
 
 std::int64_t Session::RecordsInFile() {
@@ -99,15 +136,14 @@ Node& Session::Read(std::int32_t number, NodeKind kind) {
     return *node;
   }
   CheckNodeNumber(number, KindName(kind));
-  auto node = std::make_unique<Node>(*layout_, number, kind);
-  if (!store_.Read(number, node->image)) throw IndexAbandoned{};
-  const int count = node->view.Count();
+  Node& node = NewNode(number, kind);
+  if (!store_.Read(number, node.image)) throw IndexAbandoned{};
+  const int count = node.view.Count();
   if (kind != NodeKind::Free && (count < 0 || count > CountLimit(kind))) {
     Damaged(std::string(KindName(kind)) + " " + Number(number) + " counts " + Number(count) + " entries");
   }
   if (count == 0 || kind == NodeKind::Free) ConfirmInFile(number, KindName(kind));
-  nodes_.push_back(std::move(node));
-  return *nodes_.back();
+  return node;
 }
 
 Node& Session::Follow(std::int32_t number, NodeKind kind) {
@@ -121,8 +157,7 @@ Node& Session::Fresh(std::int32_t number, NodeKind kind) {
     node->kind = kind;
     return *node;
   }
-  nodes_.push_back(std::make_unique<Node>(*layout_, number, kind));
-  return *nodes_.back();
+  return NewNode(number, kind);
 }
 
 void Session::Write(Node& node) {

@@ -60,7 +60,10 @@ class Session {
  public:
   // The operation holds a lock of the whole index, so header and nodes agree. The store
   // must outlive the session.
-  explicit Session(RecordStore& store, ChangeStage stage = ChangeStage::None) : store_(store), stage_(stage) {}
+  explicit Session(RecordStore& store, ChangeStage stage = ChangeStage::None);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   // Reads record 1 into the header values and sets up the node layout for its key width.
   void ReadHeader();
@@ -96,6 +99,9 @@ class Session {
 
  private:
   Node* Cached(std::int32_t number);
+  // A node for this session's layout, taken from the nodes earlier sessions gave back
+  // where there are some: a walk reads a node at every step, and a lookup is mostly that.
+  Node& NewNode(std::int32_t number, NodeKind kind);
   void ConfirmInFile(std::int32_t number, const char* what);
   std::int64_t RecordsInFile();
 
@@ -107,6 +113,7 @@ class Session {
   std::optional<ChangeNote> note_;
   std::optional<NodeLayout> layout_;
   std::vector<std::unique_ptr<Node>> nodes_;
+  std::vector<std::int32_t> numbers_;  // of nodes_, in the same order, for Cached
   std::vector<Node*> writeOrder_;
   std::array<std::uint8_t, kIndexHeaderLength> headerImage_{};  // as read
   std::int64_t knownRecords_ = 0;

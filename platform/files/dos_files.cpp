@@ -21,6 +21,11 @@
 // kept, with the blocks read under it. After it the channel reads with momentary locks for
 // a moment, so that the workstation waiting gets its turn. A channel that writes, locks or
 // meets another's lock takes no hold.
+//
+// On a local disk, where locks cost a call each but no round trip, a channel also keeps
+// the whole-file lock its program gives back as its hold, shared or exclusive, and its
+// program's next lock of the file comes from it: an index lookup or update, one lock
+// each, then makes no lock call and no look at the file's length (see KeepLockAsHold).
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
@@ -72,7 +77,12 @@ struct Channel {
   // On such a client, what was read from the server since the whole-file lock (or the
   // read hold) was taken.
   detail::HeldBlocks held;
-  bool holding = false;          // the read hold: a shared lock of the whole file
+  bool holding = false;          // the read hold: a lock of the whole file the program has not asked for
+  // The whole-file lock the file system gives the channel: the program's own, or the one
+  // kept as its hold once the program gave its own back (see KeepLockAsHold).
+  WholeFile fileLock = WholeFile::Unlocked;
+  bool onLocalDisk = false;      // neither networked nor cached by a client
+  double yieldUntil = 0;         // after its lock gave way to a knock, see YieldToKnock
   double holdChecked = 0;        // when the hold was taken or last found unwanted (real seconds)
   double lastHeldRead = 0;       // the last read under the hold
   double noHoldBefore = 0;       // no new hold before this time
@@ -114,6 +124,9 @@ constexpr double kHoldPauseSeconds = 0.01;
 constexpr double kLocalHoldPauseSeconds = 0.003;
 constexpr double kNoHoldAfterWriteSeconds = 0.05;
 constexpr double kWatcherGraceSeconds = 0.01;
+// After a kept lock gave way to a knock the channel's next lock lets the knocking program
+// have its turn first, for at most a few of its attempts.
+constexpr double kYieldSeconds = 4 * kLongestLockPause;
 
 // Real time, also on the virtual clock: a hold keeps other workstations waiting for real.
 double RealSeconds() {
@@ -192,9 +205,10 @@ Failure TryLock(int fd, struct flock& lock, bool& knocking) {
     if (deadline < 0) {
       deadline = now + kLockPatienceSeconds;
       // On the virtual clock the patience passes without real time, but another program's
-      // read hold ends in real time: as long as one may last the attempts also wait for
-      // real, so that programs under test meet each other's holds as on the real clock.
-      if (detail::CurrentSettings().clock == ClockKind::Virtual) realWait = kHoldSeconds + kWatcherGraceSeconds;
+      // hold ends in real time: as long as one may last (twice, for a busy machine) the
+      // attempts also wait for real, so that programs under test meet each other's holds
+      // as on the real clock.
+      if (detail::CurrentSettings().clock == ClockKind::Virtual) realWait = 2 * (kHoldSeconds + kWatcherGraceSeconds);
     }
     if (now >= deadline) return Failure(kPermissionDenied, conflict, "locked by another program or workstation");
     detail::Pause(pause);
@@ -351,6 +365,7 @@ void EndReadHold(Channel& ch, double pauseUntil) {
   if (!ch.holding) return;
   WholeFileLockOnce(ch.fd, F_UNLCK);
   ch.holding = false;
+  ch.fileLock = WholeFile::Unlocked;
   ch.held.Forget();
   ch.knownLength = -1;
   ch.noHoldBefore = std::max(ch.noHoldBefore, pauseUntil);
@@ -363,6 +378,11 @@ void WatchHolds() {
     const double now = RealSeconds();
     double next = -1;
     for (Channel& ch : Channels()) {
+      // A lock the program has may be kept as a hold when it is given back: the watcher
+      // waits for that rather than end and be started again.
+      if (!ch.holding && ch.onLocalDisk && ch.lock != WholeFile::Unlocked) {
+        next = next < 0 ? now + kHoldSeconds : std::min(next, now + kHoldSeconds);
+      }
       if (!ch.holding) continue;
       // The program looks for a knock on a hold it reads under itself; one it left alone ends here.
       const double end = ch.lastHeldRead + kHoldSeconds + kWatcherGraceSeconds;
@@ -402,6 +422,14 @@ void StopHolds() {
   watcher.running = false;
 }
 
+// Whether the channel's lock may go on as a hold: every kHoldSeconds it looks for a knock.
+bool Unknocked(Channel& ch, double now) {
+  if (now < ch.holdChecked + kHoldSeconds) return true;
+  if (Knocked(ch.fd)) return false;
+  ch.holdChecked = now;
+  return true;
+}
+
 void ReleaseReadHoldsOfThisProgram() {
   const double now = RealSeconds();
   for (Channel& ch : Channels()) EndReadHold(ch, now + HoldPause(ch));
@@ -412,13 +440,7 @@ void ReleaseReadHoldsOfThisProgram() {
 // program knocks; it looks for a knock every kHoldSeconds. True when the channel holds one now.
 bool ReadHold(Channel& ch) {
   const double now = RealSeconds();
-  if (ch.holding && now >= ch.holdChecked + kHoldSeconds) {
-    if (Knocked(ch.fd)) {
-      EndReadHold(ch, now + HoldPause(ch));
-    } else {
-      ch.holdChecked = now;
-    }
-  }
+  if (ch.holding && !Unknocked(ch, now)) EndReadHold(ch, now + HoldPause(ch));
   if (ch.holding) {
     ch.lastHeldRead = now;
     return true;
@@ -429,12 +451,72 @@ bool ReadHold(Channel& ch) {
     return false;
   }
   ch.holding = true;
+  ch.fileLock = WholeFile::Shared;
   ch.holdChecked = ch.lastHeldRead = now;
   ch.held.Forget();
   DropCachedPages(ch, 0, 0);
   if (!ch.clientCaches && !Remap(ch)) Unmap(ch);  // on a local disk, read from the mapping
   WatchHoldsFromNow();
   return true;
+}
+
+// On a local disk the whole-file lock a program gives back is kept as the channel's hold,
+// as a read hold is kept: the program's next lock of the file (a lookup or an update of an
+// index takes one each) is then had without a call to the system, and without a new look
+// at the file's length, since no other program can have changed the file meanwhile. It
+// gives way as a read hold does: to a knock, looked for every kHoldSeconds while the
+// program keeps working on the file, and kHoldSeconds after the program left the file
+// alone. That is what a waiting program pays: up to a hold's time, where it waited for the
+// end of one operation before; a hold of an exclusive lock keeps readers waiting as well.
+// Over a network the lock is given back at once, as before: there it is the point where a
+// client that caches hands on what was written under it.
+bool KeepLockAsHold(Channel& ch) {
+  if (!ch.onLocalDisk || ch.fileLock == WholeFile::Unlocked) return false;
+  const double now = RealSeconds();
+  if (now < ch.noHoldBefore) return false;
+  if (!Unknocked(ch, now)) {
+    ch.noHoldBefore = now + HoldPause(ch);
+    ch.yieldUntil = now + kYieldSeconds;
+    return false;
+  }
+  ch.holding = true;
+  ch.lastHeldRead = now;
+  WatchHoldsFromNow();
+  return true;
+}
+
+// The lock a program asks for, from the channel's hold on a local disk: true when the
+// hold has become it. An exclusive hold serves either lock; a shared one becomes exclusive
+// only where it can at once, otherwise it ends and the lock is taken as any other.
+bool LockFromHold(Channel& ch, WholeFile lock) {
+  if (!ch.holding || !ch.onLocalDisk) return false;
+  const double now = RealSeconds();
+  if (!Unknocked(ch, now)) {
+    EndReadHold(ch, now + HoldPause(ch));
+    ch.yieldUntil = now + kYieldSeconds;
+    return false;
+  }
+  if (lock == WholeFile::Exclusive && ch.fileLock != WholeFile::Exclusive) {
+    if (!WholeFileLockOnce(ch.fd, F_WRLCK)) return false;
+    ch.fileLock = WholeFile::Exclusive;
+  }
+  ch.holding = false;
+  return true;
+}
+
+// A program that works on the file without a pause would take its lock again at once
+// after its hold gave way, and the program that knocked, which tries again only now and
+// then, might never find the file free. So the next lock waits while the knock lasts: the
+// knocking program stops knocking once it has its lock (this one then waits for it as for
+// any other), or gives up. Real time, also on the virtual clock: the other program waits
+// for real.
+void YieldToKnock(Channel& ch) {
+  if (ch.yieldUntil == 0) return;
+  const double until = ch.yieldUntil;
+  ch.yieldUntil = 0;
+  while (RealSeconds() < until && Knocked(ch.fd)) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(kFirstLockPause));
+  }
 }
 
 // ---------------------------------------------------------------- record access
@@ -541,6 +623,7 @@ bool OpenFile(int channel, std::string_view dosPath, int recordLength) {
     opened.path = path;
     opened.name = std::string(detail::BaseName(path));
     opened.clientCaches = !kind || !kind->locksKeepCoherent;
+    opened.onLocalDisk = kind && !kind->networked && kind->locksKeepCoherent;
     Channels()[channel] = std::move(opened);
     return {};
   });
@@ -623,7 +706,7 @@ std::int64_t FileLength(int channel) {
   if (ch.knownLength >= 0) return ch.knownLength;
   struct stat st {};
   if (Sys().fstat(ch.fd, &st) != 0) return 0;
-  if (ch.holding || (ch.clientCaches && ch.lock != WholeFile::Unlocked)) ch.knownLength = st.st_size;
+  if (ch.fileLock != WholeFile::Unlocked) ch.knownLength = st.st_size;
   return st.st_size;
 }
 
@@ -640,12 +723,24 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
     Channel* ch = Usable(channel, 1, error);
     if (ch == nullptr) return error;
     if (const Failure fault = detail::InjectedFault(ch->name)) return fault;
+    if (locking && ch->lock == WholeFile::Unlocked && LockFromHold(*ch, lock)) {
+      ch->lock = lock;
+      return {};
+    }
     // A channel that locks for itself needs no hold, and would only split its own lock.
     EndReadHold(*ch, RealSeconds() + kNoHoldAfterWriteSeconds);
     if (!locking && ch->unflushed) {
       if (const Failure failure = Flush(*ch)) return failure;
     }
+    if (!locking && ch->lock != WholeFile::Unlocked && KeepLockAsHold(*ch)) {
+      ch->lock = WholeFile::Unlocked;
+      return {};
+    }
+    const bool fresh = ch->fileLock == WholeFile::Unlocked;
+    if (fresh) YieldToKnock(*ch);
     if (const Failure failure = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, kWholeFile)) return failure;
+    ch->fileLock = lock;
+    if (fresh) ch->holdChecked = RealSeconds();  // no knock is looked for before a hold's time
     // Blocks read under the lock now given up may be stale once others can write; a lock
     // taken afresh reads them again. A lock changed from one kind to the other without
     // being released keeps them: no one else wrote in between.

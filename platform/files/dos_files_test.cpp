@@ -627,3 +627,111 @@ TEST_F(ReadHolds, EachHoldReadsWhatTheFileHoldsWhenItIsTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole-file locks kept as holds, on a local disk.
+class KeptLocks : public ReadHolds {
+ protected:
+  void SetUp() override {
+    ReadHolds::SetUp();
+    platform::CloseFile(1);
+    platform::detail::SetFileSystemKindForTests(std::nullopt);  // the test directory's own: a local disk
+    ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\H.DAT", 4));
+  }
+  // The lock calls and looks at the file's length made while in force.
+  static platform::detail::SystemCalls Counting() {
+    locks = lengths = 0;
+    platform::detail::SystemCalls calls = platform::detail::RealSystemCalls();
+    calls.lock = [](int fd, int command, struct flock* lock) {
+      ++locks;
+      return platform::detail::RealSystemCalls().lock(fd, command, lock);
+    };
+    calls.fstat = [](int fd, struct stat* st) {
+      ++lengths;
+      return platform::detail::RealSystemCalls().fstat(fd, st);
+    };
+    return calls;
+  }
+  static inline int locks = 0, lengths = 0;
+};
+
+// The lock the program asks for next comes from the hold without a call to the system, and
+// without a look at the file's length; only a shared hold that must become exclusive asks
+// for that, once. What the program writes under it is read back from the file.
+TEST_F(KeptLocks, TheNextLockIsHadFromTheHold) {
+  enum { Shared, Exclusive, Read };  // the first: a lock given back, or a read hold
+  const struct Case {
+    int first, next;
+    int calls;
+  } cases[] = {{Exclusive, Exclusive, 0}, {Exclusive, Shared, 0}, {Shared, Shared, 0}, {Shared, Exclusive, 1},
+               {Read, Shared, 0}, {Read, Exclusive, 1}};
+  char letter = 'b';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.next);
+    platform::CloseFile(1);  // no hold from the case before
+    ASSERT_TRUE(platform::OpenFile(1, "..\\MASTER\\H.DAT", 4));
+    std::array<std::uint8_t, 4> got{};
+    if (c.first == Read) {
+      ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+    } else {
+      ASSERT_TRUE(c.first == Shared ? platform::LockFileShared(1) : platform::LockFile(1));
+      ASSERT_TRUE(platform::UnlockFile(1));
+    }
+    {
+      const platform::detail::SystemCallsScope scope(Counting());
+      ASSERT_TRUE(c.next == Shared ? platform::LockFileShared(1) : platform::LockFile(1));
+      EXPECT_TRUE(platform::ReadRecord(1, 1, got));
+      EXPECT_EQ(locks, c.calls);
+      EXPECT_EQ(lengths, 0);
+    }
+    if (c.next == Exclusive) {
+      const std::array<std::uint8_t, 4> written{++letter, 'x', 'x', 'x'};
+      ASSERT_TRUE(platform::WriteRecord(1, 2, written));
+      ASSERT_TRUE(platform::ReadRecord(1, 2, got));
+      EXPECT_EQ(got, written);
+    }
+    ASSERT_TRUE(platform::UnlockFile(1));
+    EXPECT_EQ(platform::FileLength(1), 8);  // the first case wrote record 2
+  }
+}
+
+// Another program that waits for the file without knocking waits while this one keeps
+// working; once it knocks the hold gives way within a hold's time, and this program, which
+// takes the lock again at once after each operation, lets it have its turn: it is not
+// kept out until its patience ends. What it wrote is read under the next lock.
+TEST_F(KeptLocks, AKeptLockGivesWayToAKnockAndTheKnockerHasItsTurn) {
+  ASSERT_TRUE(platform::LockFile(1));
+  ASSERT_TRUE(platform::UnlockFile(1));
+  ASSERT_NO_FATAL_FAILURE(StartOtherProgram([](int fd) {
+    struct flock lock = WriteLock(off_t{1} << 62);
+    char result = 'y';
+    for (int i = 0; i < 300; ++i) {  // 0.3 s without knocking: the lock is kept
+      if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) result = 'n';
+      ::usleep(1000);
+    }
+    struct flock knock {};
+    knock.l_type = F_RDLCK;
+    knock.l_whence = SEEK_SET;
+    knock.l_start = off_t{1} << 62;
+    knock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &knock) != 0) result = 'k';
+    const auto start = std::chrono::steady_clock::now();
+    while (result == 'y' && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::usleep(2000);  // a slow knocker
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) result = 's';
+    if (result == 'y' && ::pwrite(fd, "zzzz", 4, 0) != 4) result = 'w';
+    return result;
+  }));
+  std::array<std::uint8_t, 4> got{};
+  const auto start = std::chrono::steady_clock::now();
+  while (got[0] != 'z' && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    ASSERT_TRUE(platform::LockFile(1));
+    const auto busy = std::chrono::steady_clock::now() + std::chrono::microseconds(200);  // an operation's work
+    while (std::chrono::steady_clock::now() < busy) ASSERT_TRUE(platform::ReadRecord(1, 1, got));
+    ASSERT_TRUE(platform::UnlockFile(1));
+  }
+  EXPECT_EQ(Report(), 'y');  // n: the lock not kept, k: no knock, s: the knocker kept out
+  EXPECT_EQ(got[0], 'z');
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "platform/machine/command_test_support.h"
 
@@ -431,6 +433,44 @@ TEST_F(Inxtool, SharecheckEndsWithAPlainVerdictAndItsExitStatus) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "no such directory: NOWHERE\nnot fit to share\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // stdin.txt only
+}
+
+}  // namespace
+
+namespace {
+
+// Two workstations on one index on a local disk, each adding its keys and looking each one
+// up in turn, the lines a few milliseconds apart so that each runs under a lock of its own:
+// each program's lock is kept between its commands until the other knocks, and a shared
+// one kept after a lookup must become exclusive for the next add while the other may hold
+// one too. Neither waits out its patience, every key is found under the number its add
+// answered, no number is handed out twice, and the index is sound.
+TEST_F(Inxtool, TwoProgramsTakingTurnsOnALocalIndexKeepEveryAnswer) {
+  ASSERT_EQ(Run("create T 8").status, 0);
+  std::string script = "cd '" + dir_.string() + "' || exit 1;";
+  for (const char* w : {"A", "B"}) {
+    script += " { for i in $(seq 100 159); do printf 'add " + std::string(w) + "%s\\n' $i; sleep 0.005; printf 'find " +
+              w + "%s\\n' $i; sleep 0.005; done | env PAYROLL_CONSOLE=headless PAYROLL_KEYS='<Esc>' '" + tool_ +
+              "' batch T >" + w + ".txt 2>&1; echo \"end $?\" >>" + w + ".txt; } &";
+  }
+  ASSERT_EQ(platform::testing::RunCommand(script + " wait").status, 0);
+  std::set<int> numbers;
+  for (const char* w : {"A.txt", "B.txt"}) {
+    std::istringstream lines(Bytes(w));
+    for (int i = 100; i < 160; ++i) {
+      int status = -1, added = -1, found = -1;
+      lines >> status >> added;
+      EXPECT_EQ(status, 0) << w << " add " << i;
+      lines >> status >> found;
+      EXPECT_EQ(status, 0) << w << " find " << i;
+      EXPECT_EQ(found, added) << w << " " << i;
+      EXPECT_TRUE(numbers.insert(added).second) << "record number " << added << " twice";
+    }
+    std::string end;
+    std::getline(lines >> std::ws, end);
+    EXPECT_EQ(end, "end 0") << Bytes(w);
+  }
+  EXPECT_EQ(Run("check T").out, "ok\n");
 }
 
 }  // namespace

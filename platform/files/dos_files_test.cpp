@@ -522,6 +522,29 @@ class ReadHolds : public DosFiles {
     lock.l_len = length;
     return lock;
   }
+  // The other program's part where a hold is kept: for 0.3 s it tries the whole-file lock
+  // without knocking, which must fail all along; then it knocks and tries every `pause`
+  // microseconds, which must succeed within 0.5 s, and writes "zzzz" as record 1. Answers
+  // 'y', or n: the lock was had without a knock, k: no knock, s: it waited too long, w: no write.
+  static char KnockAfterAWhile(int fd, useconds_t pause) {
+    struct flock lock = WriteLock(off_t{1} << 62);
+    char result = 'y';
+    for (int i = 0; i < 300; ++i) {
+      if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) result = 'n';
+      ::usleep(1000);
+    }
+    struct flock knock {};
+    knock.l_type = F_RDLCK;
+    knock.l_whence = SEEK_SET;
+    knock.l_start = off_t{1} << 62;
+    knock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &knock) != 0) result = 'k';
+    const auto start = std::chrono::steady_clock::now();
+    while (result == 'y' && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::usleep(pause);
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) result = 's';
+    if (result == 'y' && ::pwrite(fd, "zzzz", 4, 0) != 4) result = 'w';
+    return result;
+  }
 
  private:
   int report_[2] = {-1, -1};
@@ -558,25 +581,7 @@ TEST_F(ReadHolds, AHoldEndsByItselfAndGivesWayToThisProgramsOwnWrites) {
 TEST_F(ReadHolds, AHoldKeptWhileTheProgramReadsGivesWayToAKnock) {
   std::array<std::uint8_t, 4> got{};
   ASSERT_TRUE(platform::ReadRecord(1, 1, got));  // takes the hold
-  ASSERT_NO_FATAL_FAILURE(StartOtherProgram([](int fd) {
-    struct flock lock = WriteLock(off_t{1} << 62);
-    char result = 'y';
-    for (int i = 0; i < 300; ++i) {  // 0.3 s without knocking: the hold stays
-      if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) result = 'n';
-      ::usleep(1000);
-    }
-    struct flock knock {};
-    knock.l_type = F_RDLCK;
-    knock.l_whence = SEEK_SET;
-    knock.l_start = off_t{1} << 62;
-    knock.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &knock) != 0) result = 'k';
-    const auto start = std::chrono::steady_clock::now();
-    while (result == 'y' && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::usleep(1000);
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) result = 's';
-    if (result == 'y' && ::pwrite(fd, "zzzz", 4, 0) != 4) result = 'w';
-    return result;
-  }));
+  ASSERT_NO_FATAL_FAILURE(StartOtherProgram([](int fd) { return KnockAfterAWhile(fd, 1000); }));
   const auto start = std::chrono::steady_clock::now();
   while (got[0] != 'z' && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
     ASSERT_TRUE(platform::ReadRecord(1, 1, got));
@@ -703,25 +708,7 @@ TEST_F(KeptLocks, TheNextLockIsHadFromTheHold) {
 TEST_F(KeptLocks, AKeptLockGivesWayToAKnockAndTheKnockerHasItsTurn) {
   ASSERT_TRUE(platform::LockFile(1));
   ASSERT_TRUE(platform::UnlockFile(1));
-  ASSERT_NO_FATAL_FAILURE(StartOtherProgram([](int fd) {
-    struct flock lock = WriteLock(off_t{1} << 62);
-    char result = 'y';
-    for (int i = 0; i < 300; ++i) {  // 0.3 s without knocking: the lock is kept
-      if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) result = 'n';
-      ::usleep(1000);
-    }
-    struct flock knock {};
-    knock.l_type = F_RDLCK;
-    knock.l_whence = SEEK_SET;
-    knock.l_start = off_t{1} << 62;
-    knock.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &knock) != 0) result = 'k';
-    const auto start = std::chrono::steady_clock::now();
-    while (result == 'y' && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::usleep(2000);  // a slow knocker
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500)) result = 's';
-    if (result == 'y' && ::pwrite(fd, "zzzz", 4, 0) != 4) result = 'w';
-    return result;
-  }));
+  ASSERT_NO_FATAL_FAILURE(StartOtherProgram([](int fd) { return KnockAfterAWhile(fd, 2000); }));  // a slow knocker
   std::array<std::uint8_t, 4> got{};
   const auto start = std::chrono::steady_clock::now();
   while (got[0] != 'z' && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {

@@ -10,6 +10,8 @@
 #                                     OSD restarted); on GlusterFS, then on CephFS
 #   scripts/share-rig.sh bench [BIN]  kt20 and inxtool figures at 0, 0.5 and 2 ms (BIN: the
 #                                     programs to time, default build/bin)
+#   scripts/share-rig.sh deadclient   how long a CephFS workstation that died holding a lock
+#                                     keeps the other waiting, by the MDS's session settings
 #   scripts/share-rig.sh teardown     unmount, stop, remove everything it made
 #   scripts/share-rig.sh test         setup, run --short, teardown; exit 77 when the machine
 #                                     cannot have the rig (no network namespaces, FUSE or packages)
@@ -596,6 +598,75 @@ bench() {
   if ceph_is_up; then bench_fs cephfs ceph1 ceph2; fi
 }
 
+# ---------------------------------------------------------------- a dead workstation
+
+# A workstation that dies while it holds a lock on CephFS: a program on ceph1 takes the
+# whole-file lock of a file that a program on ceph2 has open, and ceph1's client is killed
+# (as when its machine goes down). Prints how long ceph2 waits for the lock, trying every
+# 100 ms: with the file system's session settings as they are, with session_timeout and
+# session_autoclose at their lowest (30 s), and when an administrator evicts the dead client
+# a second after it died. The settings are put back at the end.
+dead_client_case() {  # what, seconds before an eviction (0: none)
+  local file=$RIG/ceph1/dead-client.lck go=$RIG/dead-client.go holder prober id
+  rm -f "$go" "$file"
+  touch "$file"
+  python3 - hold "$file" <<'PY' &
+import fcntl, os, struct, sys, time
+fd = os.open(sys.argv[2], os.O_RDWR)
+fcntl.fcntl(fd, fcntl.F_OFD_SETLK, struct.pack("hhqqixxxx", fcntl.F_WRLCK, 0, 0, 1 << 62, 0))
+time.sleep(100000)
+PY
+  holder=$!
+  sleep 1
+  python3 - "$RIG/ceph2/dead-client.lck" "$go" >"$RIG/dead-client.out" <<'PY' &
+import fcntl, os, struct, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+while not os.path.exists(sys.argv[2]):
+    time.sleep(0.01)
+begin = time.monotonic()
+while True:
+    try:
+        fcntl.fcntl(fd, fcntl.F_OFD_SETLK, struct.pack("hhqqixxxx", fcntl.F_WRLCK, 0, 0, 1 << 62, 0))
+        break
+    except OSError:
+        if time.monotonic() - begin > 600:
+            print("more than 600"); sys.exit(1)
+        time.sleep(0.1)
+print(round(time.monotonic() - begin, 1))
+PY
+  prober=$!
+  sleep 1
+  id=$(ceph_cli tell mds.a session ls 2>/dev/null | python3 -c '
+import json, sys
+for s in json.load(sys.stdin):
+    if s.get("client_metadata", {}).get("mount_point", "").endswith("/ceph1"): print(s["id"])')
+  kill -9 "$(pgrep -f "ceph-fuse.*$RIG/ceph1\$")" "$holder"
+  wait "$holder" 2>/dev/null || true
+  touch "$go"
+  if [ "$2" != 0 ]; then
+    sleep "$2"
+    ceph_cli tell mds.a client evict "id=$id" >/dev/null 2>&1
+  fi
+  wait "$prober" || true
+  say "cephfs: a dead workstation's lock, $1: the other waits $(cat "$RIG/dead-client.out") s"
+  umount -l "$RIG/ceph1"
+  mount_ceph ceph1 "${CEPH_COHERENT[@]}"
+}
+
+dead_client() {
+  ceph_is_up || { say "CephFS is not up"; return 1; }
+  local timeout autoclose
+  timeout=$(ceph_cli fs get payfs 2>/dev/null | awk '$1 == "session_timeout" { print $2 }')
+  autoclose=$(ceph_cli fs get payfs 2>/dev/null | awk '$1 == "session_autoclose" { print $2 }')
+  dead_client_case "session_timeout $timeout s, session_autoclose $autoclose s" 0
+  ceph_cli fs set payfs session_timeout 30
+  ceph_cli fs set payfs session_autoclose 30
+  dead_client_case "session_timeout 30 s, session_autoclose 30 s" 0
+  ceph_cli fs set payfs session_timeout "$timeout"
+  ceph_cli fs set payfs session_autoclose "$autoclose"
+  dead_client_case "the client evicted 1 s after it died" 1
+}
+
 BIN=$top/build/bin
 FS=glusterfs M1=ws1 M2=ws2  # the file system the tests run on, and its two workstations' mounts
 case ${1:-} in
@@ -603,6 +674,7 @@ case ${1:-} in
   delay) start_link "${2:?delay in ms}" ;;
   run) run "${2:-}" ;;
   bench) BIN=$(cd "${2:-$top/build/bin}" && pwd); bench ;;
+  deadclient) dead_client ;;
   teardown) teardown ;;
   test)
     trap 'teardown || true' EXIT
@@ -616,5 +688,5 @@ case ${1:-} in
     }
     run --short
     ;;
-  *) sed -n '2,19p' "$0"; exit 2 ;;
+  *) sed -n '2,21p' "$0"; exit 2 ;;
 esac

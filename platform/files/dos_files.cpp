@@ -736,7 +736,7 @@ bool SetWholeFileLock(int channel, WholeFile lock) {
       ch->lock = WholeFile::Unlocked;
       return {};
     }
-    const bool fresh = ch->fileLock == WholeFile::Unlocked;
+    const bool fresh = locking && ch->fileLock == WholeFile::Unlocked;
     if (fresh) YieldToKnock(*ch);
     if (const Failure failure = SetLock(ch->fd, kLockTypes[static_cast<int>(lock)], 0, kWholeFile)) return failure;
     ch->fileLock = lock;

@@ -39,12 +39,7 @@ TEST(IndexCut, EveryPrefixOfAnUpdateLeavesASoundOrMarkedIndexWithEveryKeyReachab
         EXPECT_EQ(index.Check(), std::vector<std::string>{});
         // A key change is one update: unmarked, it has not begun or has ended.
         if (u.code == testing::kChange) {
-          auto numberOf = [&](const std::string& key) -> std::optional<std::int32_t> {
-            const auto found = after.find(std::string(detail::TrimmedKey(key)));
-            if (found == after.end()) return std::nullopt;
-            return *found->second.begin();
-          };
-          EXPECT_TRUE(testing::ChangeLeftTheRecordAKey(u, before, numberOf(u.key), numberOf(u.newKey)));
+          EXPECT_TRUE(testing::ChangeLeftTheRecordAKey(u, before, after));
         }
       }
       for (const auto& [key, numbers] : before) {

@@ -62,12 +62,7 @@ TEST(IndexRepair, EveryCutUpdateIsRepairedWithoutLosingAKey) {
       EXPECT_EQ(index.Check(), std::vector<std::string>{});
       const auto after = testing::ReachableKeys(index);
       if (u.code == testing::kChange) {
-        auto numberOf = [&](const std::string& key) -> std::optional<std::int32_t> {
-          const auto found = after.find(std::string(detail::TrimmedKey(key)));
-          if (found == after.end()) return std::nullopt;
-          return *found->second.begin();
-        };
-        EXPECT_TRUE(testing::ChangeLeftTheRecordAKey(u, before, numberOf(u.key), numberOf(u.newKey)));
+        EXPECT_TRUE(testing::ChangeLeftTheRecordAKey(u, before, after));
       } else {
         EXPECT_EQ(rebuilt.notes, std::vector<std::string>{});
       }

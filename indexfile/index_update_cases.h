@@ -130,4 +130,15 @@ inline bool ChangeLeftTheRecordAKey(const Update& u, const std::map<std::string,
   return (oldNow == moved && !newNow) || (!oldNow && newNow == moved);
 }
 
+// The same with the keys afterwards as ReachableKeys gives them.
+inline bool ChangeLeftTheRecordAKey(const Update& u, const std::map<std::string, std::set<std::int32_t>>& before,
+                                    const std::map<std::string, std::set<std::int32_t>>& after) {
+  auto numberOf = [&](const std::string& key) -> std::optional<std::int32_t> {
+    const auto found = after.find(std::string(detail::TrimmedKey(key)));
+    if (found == after.end()) return std::nullopt;
+    return *found->second.begin();
+  };
+  return ChangeLeftTheRecordAKey(u, before, numberOf(u.key), numberOf(u.newKey));
+}
+
 }  // namespace indexfile::testing
